@@ -1,0 +1,93 @@
+#include "clock/clock_dialog.h"
+
+#include "app/settings.h"
+#include "res/resource_ids.h"
+
+namespace {
+constexpr LPCSTR kSettings = "Settings";
+}  // namespace
+
+ClockDialog::ClockDialog(CWnd* parent)
+    : CDialog(IDD_CLOCK, parent), m_characterFiles(10), m_soundOn(0), m_thread(nullptr) {
+    m_hIcon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
+    m_size = 150;
+    m_hRgn = CreateEllipticRgn(0, 0, m_size, m_size);
+    m_threadIdle = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    m_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
+
+// The handles are closed by the close path and the region belongs to the window.
+ClockDialog::~ClockDialog() = default;
+
+BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDCANCEL, OnCancel)
+    ON_WM_ERASEBKGND()
+    ON_WM_NCPAINT()
+    ON_WM_NCHITTEST()
+END_MESSAGE_MAP()
+
+POINT ClockDialog::InitialPosition() const {
+    const int fullWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int fullHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+    int x = ReadProfileInt(kSettings, "X", -1);
+    if (x < 0 || x > fullWidth - 10) x = fullWidth - m_size - 4;
+    int y = ReadProfileInt(kSettings, "Y", -1);
+    if (y < 0 || y > fullHeight - 10) y = 4;
+    return POINT{x, y};
+}
+
+BOOL ClockDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    m_soundOn = ReadProfileInt(kSettings, "Sound", 1);
+    const POINT position = InitialPosition();
+    const CString savedPerson = ReadProfileString(kSettings, "Person", "");
+
+    SetWindowRgn(m_hRgn, TRUE);
+    SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
+    SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(WS_EX_TOOLWINDOW));
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, position.x, position.y, m_size, m_size, 0);
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    CString title;
+    title.LoadString(IDS_APP_NAME);
+    SetWindowText(title);
+    (void)savedPerson;
+    return FALSE;
+}
+
+void ClockDialog::OnCancel() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(&placement);
+    CWinApp* app = AfxGetApp();
+    CString number;
+    number.Format("%d", static_cast<int>(placement.rcNormalPosition.left));
+    app->WriteProfileString(kSettings, "X", number);
+    number.Format("%d", static_cast<int>(placement.rcNormalPosition.top));
+    app->WriteProfileString(kSettings, "Y", number);
+    app->WriteProfileString(kSettings, "Person", "");
+    number.Format("%d", m_soundOn);
+    app->WriteProfileString(kSettings, "Sound", number);
+
+    CDialog::OnCancel();
+}
+
+BOOL ClockDialog::PreTranslateMessage(MSG* message) { return CDialog::PreTranslateMessage(message); }
+
+void ClockDialog::OnPaint() { CDialog::OnPaint(); }
+
+HCURSOR ClockDialog::OnQueryDragIcon() { return m_hIcon; }
+
+// Enter must never close the clock.
+void ClockDialog::OnOK() {}
+
+// The animation thread paints everything; erasing would only flicker.
+BOOL ClockDialog::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void ClockDialog::OnNcPaint() {}
+
+LRESULT ClockDialog::OnNcHitTest(CPoint) { return HTCAPTION; }

@@ -1,0 +1,322 @@
+#include "platform/framework.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/testing.h"
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+namespace {
+
+constexpr UINT IDS_APP_NAME = 57344;
+
+CWinApp* g_app = nullptr;
+
+std::map<HWND, CWnd*>& windowObjects() {
+    static std::map<HWND, CWnd*> objects;
+    return objects;
+}
+
+std::string executablePath() {
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string("velomire");
+}
+
+std::string fileTitle(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+const DialogTemplate* findTemplate(UINT id) {
+    for (std::size_t i = 0; i < g_dialogTemplateCount; ++i)
+        if (g_dialogTemplates[i].id == id) return &g_dialogTemplates[i];
+    return nullptr;
+}
+
+std::vector<platform::testing::ShownMessageBox>* g_capturedBoxes = nullptr;
+
+}  // namespace
+
+// ---- CWnd ----
+
+const MessageMap* CWnd::GetThisMessageMap() {
+    static const MessageMap map{nullptr, {}};
+    return &map;
+}
+
+const MessageMap* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+
+CWnd::~CWnd() {
+    if (m_hWnd) {
+        windowObjects().erase(m_hWnd);
+        ::DestroyWindow(m_hWnd);
+    }
+}
+
+CWnd* CWnd::FromHandle(HWND window) {
+    auto it = windowObjects().find(window);
+    return it == windowObjects().end() ? nullptr : it->second;
+}
+
+BOOL CWnd::CreatePlatformWindow() {
+    m_hWnd = ::CreatePlatformWindow(&CWnd::dispatch, &CWnd::preTranslate, this);
+    if (!m_hWnd) return FALSE;
+    windowObjects()[m_hWnd] = this;
+    return TRUE;
+}
+
+LRESULT CWnd::dispatch(void* owner, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* window = static_cast<CWnd*>(owner);
+    const MSG outer = window->m_currentMessage;
+    window->m_currentMessage = MSG{window->m_hWnd, message, wParam, lParam, 0, {0, 0}};
+    const LRESULT result = window->WindowProc(message, wParam, lParam);
+    window->m_currentMessage = outer;
+    return result;
+}
+
+BOOL CWnd::preTranslate(void* owner, MSG* message) { return static_cast<CWnd*>(owner)->PreTranslateMessage(message); }
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    const UINT commandId = LOWORD(wParam);
+    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
+        for (const MessageMapEntry& entry : map->entries) {
+            if (entry.message != message) continue;
+            if (message == WM_COMMAND && (commandId < entry.firstId || commandId > entry.lastId)) continue;
+            *result = entry.handler(this, wParam, lParam);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+    return DefWindowProc(m_currentMessage.message, m_currentMessage.wParam, m_currentMessage.lParam);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+}
+
+void CWnd::OnPaint() { Default(); }
+
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    HWND after = insertAfter == reinterpret_cast<const CWnd*>(HWND_TOPMOST) ? HWND_TOPMOST
+                 : insertAfter ? insertAfter->m_hWnd
+                               : HWND_TOP;
+    return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
+}
+
+int CWnd::SetWindowRgn(HRGN region, BOOL redraw) { return ::SetWindowRgn(m_hWnd, region, redraw); }
+
+void CWnd::SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
+
+void CWnd::GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
+
+void CWnd::GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+
+BOOL CWnd::ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+
+// ---- CWinApp ----
+
+CWinApp::CWinApp(LPCSTR appName) {
+    g_app = this;
+    if (appName) {
+        m_appName = appName;
+        m_pszAppName = m_appName;
+    }
+}
+
+CWinApp::~CWinApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+void CWinApp::WinHelp(DWORD_PTR, UINT) {}
+
+void CWinApp::SetRegistryKey(LPCSTR key) {
+    m_registryKey = key ? key : "";
+    m_pszRegistryKey = m_registryKey;
+    m_pszProfileName = m_pszAppName;
+}
+
+BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
+    if (!m_pszRegistryKey || !m_pszProfileName || !section || !entry) return FALSE;
+    const std::string path = std::string("Software\\") + m_pszRegistryKey + "\\" + m_pszProfileName + "\\" + section;
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return FALSE;
+    const char* text = value ? value : "";
+    const LONG status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                                       static_cast<DWORD>(std::strlen(text) + 1));
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+LPCSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : ""; }
+
+HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
+
+int AfxWinMain(int argc, char** argv) {
+    QApplication application(argc, argv);
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    const std::string exe = executablePath();
+    if (!app->m_pszAppName) {
+        if (!app->m_appName.LoadString(IDS_APP_NAME)) app->m_appName = fileTitle(exe);
+        app->m_pszAppName = app->m_appName;
+    }
+    app->m_helpFilePath = exe.substr(0, exe.rfind('/') + 1) + fileTitle(exe) + ".hlp";
+    app->m_pszHelpFilePath = app->m_helpFilePath;
+    if (app->InitInstance()) QApplication::exec();
+    return app->ExitInstance();
+}
+
+// ---- CDialog ----
+
+const MessageMap* CDialog::GetThisMessageMap() {
+    using ThisClass = CDialog;
+    static const MessageMap map{CWnd::GetThisMessageMap(),
+                                {ON_COMMAND(IDOK, OnOK) ON_COMMAND(IDCANCEL, OnCancel)}};
+    return &map;
+}
+
+const MessageMap* CDialog::GetMessageMap() const { return GetThisMessageMap(); }
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+
+INT_PTR CDialog::DoModal() {
+    const DialogTemplate* dialogTemplate = findTemplate(m_nIDHelp);
+    if (!dialogTemplate || !CreatePlatformWindow()) return -1;
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(dialogTemplate->style));
+    ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(dialogTemplate->exStyle));
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, dialogTemplate->cx * 3 / 2, dialogTemplate->cy * 13 / 8,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    m_ended = false;
+    m_result = 0;
+    SendMessage(WM_INITDIALOG);
+    if (!m_ended) {
+        ShowWindow(SW_SHOWNORMAL);
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec();
+        m_loop = nullptr;
+    }
+    windowObjects().erase(m_hWnd);
+    ::DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+    return m_result;
+}
+
+BOOL CDialog::OnInitDialog() { return TRUE; }
+
+void CDialog::EndDialog(int result) {
+    m_ended = true;
+    m_result = result;
+    ShowWindow(SW_HIDE);
+    if (m_loop) static_cast<QEventLoop*>(m_loop)->quit();
+}
+
+void CDialog::OnOK() { EndDialog(IDOK); }
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::PreTranslateMessage(MSG* message) {
+    if (message->message != WM_KEYDOWN) return FALSE;
+    if (message->wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, IDCANCEL);
+        return TRUE;
+    }
+    if (message->wParam == VK_RETURN) {
+        SendMessage(WM_COMMAND, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case WM_CLOSE:
+        SendMessage(WM_COMMAND, IDCANCEL);
+        return 0;
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+// ---- Message boxes ----
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT) {
+    const char* caption = AfxGetAppName();
+    if (g_capturedBoxes) {
+        g_capturedBoxes->push_back({caption ? caption : "", text ? text : "", type});
+        return IDOK;
+    }
+    QMessageBox box((type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    QString::fromUtf8(caption ? caption : ""), QString::fromUtf8(text ? text : ""), QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+    return IDOK;
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
+    CString text;
+    text.LoadString(stringId);
+    return AfxMessageBox(text, type, helpId);
+}
+
+namespace platform::testing {
+
+void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes) { g_capturedBoxes = boxes; }
+
+void StartGuiForTests() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "velomire_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,271 @@
+// Application framework: the application object, windows with message maps,
+// modal dialogs and message boxes.
+//
+// Contract:
+// - Exactly one CWinApp exists, as a global object; AfxWinMain (called from main)
+//   sets its application name (string 57344, else the executable's file name
+//   without extension), runs InitInstance and, when that returns FALSE,
+//   ExitInstance, whose result is the process's exit code.
+// - WriteProfileString stores text under
+//   HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>, creating
+//   missing keys. The first write takes the settings lock, which the process
+//   keeps until it exits, so the writes of two clocks closing at once never
+//   interleave.
+// - A window's messages go through its message map (the class's entries first,
+//   then its base classes'); unhandled messages get the platform's default
+//   handling. WM_COMMAND is dispatched by command identifier (and ranges).
+// - CDialog::DoModal creates the window, sends WM_INITDIALOG (OnInitDialog), shows
+//   the window unless EndDialog was called meanwhile, and runs a nested event
+//   loop until EndDialog; it returns the EndDialog result. Input messages first go
+//   through PreTranslateMessage; a dialog turns Esc into IDCANCEL and Enter into
+//   IDOK, and a close request (WM_CLOSE) into IDCANCEL.
+// - AfxMessageBox shows a modal box with the application name as caption.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/framework_core.h"
+#include "platform/window.h"
+
+class CWnd;
+class CDC;
+
+struct CPoint : POINT {
+    CPoint() : POINT{0, 0} {}
+    CPoint(int x, int y) : POINT{x, y} {}
+};
+
+struct CRect : RECT {
+    CRect() : RECT{0, 0, 0, 0} {}
+    CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+// One entry of a message map: a window message, or WM_COMMAND with a range of
+// command identifiers, and the handler adapted to the common signature.
+struct MessageMapEntry {
+    UINT message;
+    UINT firstId;
+    UINT lastId;
+    std::function<LRESULT(CWnd*, WPARAM, LPARAM)> handler;
+};
+
+struct MessageMap {
+    const MessageMap* base;
+    std::vector<MessageMapEntry> entries;
+};
+
+class CCmdTarget : public CObject {
+    DECLARE_DYNAMIC(CCmdTarget)
+};
+
+class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+
+public:
+    CWnd() = default;
+    ~CWnd() override;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    virtual BOOL PreTranslateMessage(MSG* message);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual const MessageMap* GetMessageMap() const;
+    static const MessageMap* GetThisMessageMap();
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The platform's default handling of the message being dispatched.
+    LRESULT Default();
+
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    int SetWindowRgn(HRGN region, BOOL redraw);
+    void SetWindowText(LPCSTR text);
+    void GetWindowRect(LPRECT rect) const;
+    void GetClientRect(LPRECT rect) const;
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+    BOOL IsIconic() const;
+    BOOL ShowWindow(int command);
+
+    // Turns a platform handle back into the framework object that owns it.
+    static CWnd* FromHandle(HWND window);
+
+protected:
+    // Creates the platform window bound to this object.
+    BOOL CreatePlatformWindow();
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Standard handlers base classes offer to their maps.
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+
+private:
+    MSG m_currentMessage{};
+    static LRESULT dispatch(void* owner, UINT message, WPARAM wParam, LPARAM lParam);
+    static BOOL preTranslate(void* owner, MSG* message);
+};
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+
+public:
+    explicit CWinApp(LPCSTR appName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    virtual void WinHelp(DWORD_PTR data, UINT command);
+
+    BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
+
+    LPCSTR m_pszAppName = nullptr;
+    LPCSTR m_pszRegistryKey = nullptr;
+    LPCSTR m_pszProfileName = nullptr;
+    LPCSTR m_pszHelpFilePath = nullptr;
+    CWnd* m_pMainWnd = nullptr;
+
+protected:
+    void SetRegistryKey(LPCSTR key);
+
+private:
+    friend int AfxWinMain(int argc, char** argv);
+    CString m_appName;
+    CString m_registryKey;
+    CString m_helpFilePath;
+    int m_profileLock = -1;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+LPCSTR AfxGetAppName();
+HINSTANCE AfxGetInstanceHandle();
+// Runs the program: the application object's InitInstance and ExitInstance.
+int AfxWinMain(int argc, char** argv);
+
+// A dialog template of the program's resources: styles and size in dialog units
+// (for the template's font, 8-point "MS Sans Serif", a unit is 1.5 x 1.625 pixels).
+struct DialogTemplate {
+    UINT id;
+    DWORD style;
+    DWORD exStyle;
+    short cx;
+    short cy;
+};
+extern const DialogTemplate g_dialogTemplates[];
+extern const std::size_t g_dialogTemplateCount;
+
+class CDialog : public CWnd {
+    DECLARE_DYNAMIC(CDialog)
+
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+
+    virtual INT_PTR DoModal();
+    virtual BOOL OnInitDialog();
+    void EndDialog(int result);
+
+    const MessageMap* GetMessageMap() const override;
+    static const MessageMap* GetThisMessageMap();
+    BOOL PreTranslateMessage(MSG* message) override;
+
+protected:
+    virtual void OnOK();
+    virtual void OnCancel();
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    UINT m_nIDHelp;
+    CWnd* m_pParentWnd;
+
+private:
+    bool m_ended = false;
+    int m_result = 0;
+    void* m_loop = nullptr;
+};
+
+// Message box types and results.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONERROR = 0x00000010;
+int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
+int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
+
+// Message map declarations, as in the framework: BEGIN_MESSAGE_MAP(Class, Base)
+// entries END_MESSAGE_MAP().
+#define DECLARE_MESSAGE_MAP()                              \
+public:                                                    \
+    const MessageMap* GetMessageMap() const override;      \
+    static const MessageMap* GetThisMessageMap();
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                           \
+    const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }    \
+    const MessageMap* theClass::GetThisMessageMap() {                                    \
+        using ThisClass = theClass;                                                       \
+        static const MessageMap map{baseClass::GetThisMessageMap(), {
+#define END_MESSAGE_MAP() \
+    }};                   \
+    return &map;          \
+    }
+
+namespace message_map {
+
+template <class T>
+T* self(CWnd* window) {
+    return static_cast<T*>(window);
+}
+inline CPoint pointOf(LPARAM lParam) { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
+
+template <class T>
+MessageMapEntry message(UINT msg, void (T::*fn)()) {
+    return {msg, 0, 0, [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+                (self<T>(w)->*fn)();
+                return 0;
+            }};
+}
+template <class T>
+MessageMapEntry message(UINT msg, LRESULT (T::*fn)(CPoint)) {
+    return {msg, 0, 0, [fn](CWnd* w, WPARAM, LPARAM lp) { return (self<T>(w)->*fn)(pointOf(lp)); }};
+}
+template <class T>
+MessageMapEntry message(UINT msg, void (T::*fn)(UINT, CPoint)) {
+    return {msg, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {
+                (self<T>(w)->*fn)(static_cast<UINT>(wp), pointOf(lp));
+                return 0;
+            }};
+}
+template <class T>
+MessageMapEntry message(UINT msg, BOOL (T::*fn)(CDC*)) {
+    return {msg, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
+                return (self<T>(w)->*fn)(reinterpret_cast<CDC*>(wp));
+            }};
+}
+template <class T>
+MessageMapEntry message(UINT msg, HCURSOR (T::*fn)()) {
+    return {msg, 0, 0, [fn](CWnd* w, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>((self<T>(w)->*fn)()); }};
+}
+template <class T>
+MessageMapEntry command(UINT id, void (T::*fn)()) {
+    return {WM_COMMAND, id, id, [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
+                (self<T>(w)->*fn)();
+                return 0;
+            }};
+}
+template <class T>
+MessageMapEntry commandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
+    return {WM_COMMAND, first, last, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
+                (self<T>(w)->*fn)(LOWORD(wp));
+                return 0;
+            }};
+}
+
+}  // namespace message_map
+
+#define ON_WM_PAINT() message_map::message(WM_PAINT, &ThisClass::OnPaint),
+#define ON_WM_QUERYDRAGICON() message_map::message(WM_QUERYDRAGICON, &ThisClass::OnQueryDragIcon),
+#define ON_WM_ERASEBKGND() message_map::message(WM_ERASEBKGND, &ThisClass::OnEraseBkgnd),
+#define ON_WM_NCRBUTTONDOWN() message_map::message(WM_NCRBUTTONDOWN, &ThisClass::OnNcRButtonDown),
+#define ON_WM_NCPAINT() message_map::message(WM_NCPAINT, &ThisClass::OnNcPaint),
+#define ON_WM_NCLBUTTONDBLCLK() message_map::message(WM_NCLBUTTONDBLCLK, &ThisClass::OnNcLButtonDblClk),
+#define ON_WM_NCHITTEST() message_map::message(WM_NCHITTEST, &ThisClass::OnNcHitTest),
+#define ON_COMMAND(id, handler) message_map::command(id, &ThisClass::handler),
+#define ON_COMMAND_RANGE(first, last, handler) message_map::commandRange(first, last, &ThisClass::handler),

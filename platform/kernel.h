@@ -1,0 +1,65 @@
+// Kernel services: critical sections, manual-reset events, threads, sleeping,
+// local time and global memory.
+//
+// Contract:
+// - CRITICAL_SECTION is re-entrant: the owning thread may enter it again and must
+//   leave it as often as it entered.
+// - Events (CreateEvent) and threads (CreateThread) are HANDLEs; WaitForSingleObject
+//   waits on either (a thread is signalled once its procedure has returned) and
+//   CloseHandle gives the handle up. A thread keeps running when its handle is
+//   closed; its object lives until both are done.
+// - Only manual-reset events are supported: CreateEvent with bManualReset FALSE fails.
+// - SetThreadPriority raises a thread where the system allows it and otherwise
+//   keeps it normal; it reports success either way, as the clock ignores it.
+// - GetLocalTime reads the real-time clock in the local time zone (so libfaketime
+//   moves it in tests).
+#pragma once
+
+#include "platform/win_types.h"
+
+struct CRITICAL_SECTION {
+    void* impl = nullptr;
+};
+
+void InitializeCriticalSection(CRITICAL_SECTION* cs);
+void DeleteCriticalSection(CRITICAL_SECTION* cs);
+void EnterCriticalSection(CRITICAL_SECTION* cs);
+void LeaveCriticalSection(CRITICAL_SECTION* cs);
+
+HANDLE CreateEventA(void* security, BOOL bManualReset, BOOL bInitialState, LPCSTR name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+
+using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID);
+// Starts the thread at once (creation flags must be 0). threadId may be null.
+HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creationFlags, DWORD* threadId);
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+BOOL SetThreadPriority(HANDLE thread, int priority);
+
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+BOOL CloseHandle(HANDLE handle);
+
+void Sleep(DWORD milliseconds);
+void GetLocalTime(SYSTEMTIME* time);
+
+constexpr UINT GMEM_FIXED = 0;
+HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
+HGLOBAL GlobalFree(HGLOBAL memory);
+
+// Scoped lock over a critical section, for platform and clock code alike.
+class CriticalSectionLock {
+public:
+    explicit CriticalSectionLock(CRITICAL_SECTION* cs) : m_cs(cs) { EnterCriticalSection(m_cs); }
+    ~CriticalSectionLock() { LeaveCriticalSection(m_cs); }
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+private:
+    CRITICAL_SECTION* m_cs;
+};

@@ -1,0 +1,32 @@
+// Test-only controls of the platform stand-ins. Never called by the program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace platform::testing {
+
+// Creates the application object that windows and fonts need, once per process
+// (tests run with QT_QPA_PLATFORM=offscreen).
+void StartGuiForTests();
+
+// While set, message boxes are recorded here instead of shown, and answer IDOK.
+struct ShownMessageBox {
+    std::string caption;
+    std::string text;
+    UINT type;
+};
+void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes);
+
+// Replaces a typed resource's bytes (type as given to FindResourceA, e.g. "WAVE",
+// or "BITMAP"/"ICON" for RT_BITMAP/RT_ICON); std::nullopt makes it missing.
+void OverrideResource(const std::string& type, UINT id, std::optional<std::string> bytes);
+// Replaces a string resource; std::nullopt makes it missing.
+void OverrideString(UINT id, std::optional<std::string> text);
+// Drops every override.
+void ClearResourceOverrides();
+
+}  // namespace platform::testing

@@ -1,0 +1,192 @@
+// Window manager: top-level windows, their region, styles, place, icon and text,
+// and the window messages the clock handles.
+//
+// Contract:
+// - A window region is a set of pixels; CreateEllipticRgn takes the pixels whose
+//   centres lie inside the ellipse inscribed in the rectangle (right and bottom
+//   exclusive). SetWindowRgn hands the region to the window, which owns it from
+//   then on: outside it nothing is drawn and the mouse reaches the windows below.
+// - GWL_STYLE / GWL_EXSTYLE: WS_POPUP gives a frameless window; WS_EX_TOOLWINDOW
+//   gives a window without a task-bar button. SetWindowPos with HWND_TOPMOST keeps
+//   it above ordinary windows.
+// - GetWindowRect and GetWindowPlacement may be called from any thread and never
+//   wait for the user-interface thread; everything else belongs to the
+//   user-interface thread.
+// - GetSystemMetrics(SM_CXFULLSCREEN / SM_CYFULLSCREEN) is the size of the primary
+//   screen's available work area.
+// - Messages: a window answering WM_NCHITTEST with HTCAPTION gets WM_NCLBUTTONDOWN
+//   (and is moved by the window manager while the left button is held),
+//   WM_NCRBUTTONDOWN and WM_NCLBUTTONDBLCLK, each with the screen point in lParam.
+//   A window manager close request arrives as WM_CLOSE.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win_types.h"
+
+// Window messages.
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_ICONERASEBKGND = 0x0027;
+constexpr UINT WM_QUERYDRAGICON = 0x0037;
+constexpr UINT WM_SETICON = 0x0080;
+constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_NCPAINT = 0x0085;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_USER = 0x0400;
+
+// Hit-test codes.
+constexpr LRESULT HTCLIENT = 1;
+constexpr LRESULT HTCAPTION = 2;
+
+// System commands.
+constexpr UINT SC_MOVE = 0xF010;
+constexpr UINT SC_CLOSE = 0xF060;
+
+// Virtual keys.
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_F4 = 0x73;
+
+// Dialog results and command identifiers.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+// Styles.
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+
+// SetWindowPos.
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-2));
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+
+// Icons.
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+
+// System metrics.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
+
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+// The procedure that receives a window's messages, and the hook that sees input
+// messages first (the dialog loop's PreTranslateMessage); the hook returns TRUE
+// when it has handled the message.
+using WindowProcedure = LRESULT (*)(void* owner, UINT message, WPARAM wParam, LPARAM lParam);
+using PreTranslateHook = BOOL (*)(void* owner, MSG* message);
+
+// Creates a hidden top-level window whose messages go to procedure(owner, ...).
+HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner);
+BOOL DestroyWindow(HWND window);
+BOOL ShowWindow(HWND window, int command);
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+BOOL IsWindowVisible(HWND window);
+BOOL IsIconic(HWND window);
+BOOL IsWindow(HWND window);
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The platform's own handling of a message the program did not handle.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int widthEllipse, int heightEllipse);
+constexpr int RGN_OR = 2;
+constexpr int ERROR_REGION = 0;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
+BOOL PtInRegion(HRGN region, int x, int y);
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+
+LONG SetWindowLongA(HWND window, int index, LONG value);
+LONG GetWindowLongA(HWND window, int index);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL GetWindowRect(HWND window, RECT* rect);
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+int GetWindowTextA(HWND window, LPSTR buffer, int max);
+int GetSystemMetrics(int index);
+BOOL GetCursorPos(POINT* point);
+
+// Icons from the program's resources (icon 128 and the like).
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+
+namespace platform {
+
+// For the display stand-in: the X11 window of a platform window (0 without one),
+// storing a presented picture as the window's content for later repaints, and a
+// repaint request; both may be called from any thread and never wait for the
+// user-interface thread.
+unsigned long NativeWindowId(HWND window);
+void StoreWindowPicture(HWND window, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                        int strideInPixels);
+void RequestWindowRepaint(HWND window);
+// The pixels of a region, row by row, as [x0, x1) spans; for clipping.
+struct RegionSpan {
+    int y;
+    int x0;
+    int x1;
+};
+// The window region's spans (empty when the window has none).
+std::vector<RegionSpan> WindowRegionSpans(HWND window);
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// Identifiers of the program's resources and commands.
+#pragma once
+
+// Dialog templates, menu, icon, bitmaps, sound.
+constexpr unsigned IDD_CLOCK = 102;
+constexpr unsigned IDR_MAINFRAME = 128;  // program icon
+constexpr unsigned IDB_PUMPKINETTE = 129;
+constexpr unsigned IDB_FACE = 130;
+constexpr unsigned IDR_CONTEXT_MENU = 134;
+constexpr unsigned IDB_MENU_LINKS = 136;
+constexpr unsigned IDB_MENU_CLOSE = 137;
+constexpr unsigned IDB_MENU_MOVE = 138;
+constexpr unsigned IDB_MENU_ABOUT = 139;
+constexpr unsigned IDB_ABOUT = 140;
+constexpr unsigned IDB_MENU_DATETIME = 141;
+constexpr unsigned IDB_MENU_CHARACTER = 142;
+constexpr unsigned IDB_MENU_AUTOSTART = 143;
+constexpr unsigned IDB_MENU_SOUND = 144;
+constexpr unsigned IDD_ABOUT = 137;
+constexpr unsigned IDR_CHIME = 142;  // WAVE
+
+// Strings.
+constexpr unsigned IDS_APP_NAME = 57344;
+constexpr unsigned IDS_LINK_FIRST = 57345;  // ten entries, "title;url"
+constexpr unsigned IDS_ABOUT_TEXT = 57355;
+constexpr unsigned IDS_ERR_DIRECTDRAW = 57357;
+constexpr unsigned IDS_ERR_CHARACTER = 57358;
+constexpr unsigned IDS_ERR_FACE = 57359;
+constexpr unsigned IDS_DATETIME_PARAMS = 57360;
+constexpr unsigned IDS_DATETIME_PROGRAM = 57361;
+constexpr unsigned IDS_ERR_HANDS = 57362;
+
+// Commands of the clock window.
+constexpr unsigned ID_MOVE = 32771;
+constexpr unsigned ID_CLOSE = 32772;
+constexpr unsigned ID_ABOUT = 32773;
+constexpr unsigned ID_LINK_FIRST = 32774;
+constexpr unsigned ID_LINK_LAST = 32783;
+constexpr unsigned ID_DATETIME = 32784;
+constexpr unsigned ID_AUTOSTART = 32786;
+constexpr unsigned ID_CHARACTER_BUILTIN = 32787;
+constexpr unsigned ID_CHARACTER_FIRST = 32788;
+constexpr unsigned ID_CHARACTER_LAST = 32887;
+constexpr unsigned ID_SOUND = 32900;

@@ -1,0 +1,34 @@
+// The program's string table (UTF-8).
+#include "platform/resources.h"
+#include "res/resource_ids.h"
+
+const StringResource g_stringTable[] = {
+    {IDS_APP_NAME, "Velomire"},
+    {IDS_LINK_FIRST + 0, "Анимация в Википедии;https://ru.wikipedia.org/wiki/Анимация"},
+    {IDS_LINK_FIRST + 1, "Союзмультфильм;https://www.soyuzmultfilm.ru/"},
+    {IDS_LINK_FIRST + 2, "Студия Ghibli;https://www.ghibli.jp/"},
+    {IDS_LINK_FIRST + 3, "Аниме в Википедии;https://ru.wikipedia.org/wiki/Аниме"},
+    {IDS_LINK_FIRST + 4, "Фестиваль в Анси;https://www.annecyfestival.com/"},
+    {IDS_LINK_FIRST + 5, "Открытый российский фестиваль анимационного кино;https://www.suzdalfest.ru/"},
+    {IDS_LINK_FIRST + 6, "Архив Internet Archive: мультфильмы;https://archive.org/details/animationandcartoons"},
+    {IDS_LINK_FIRST + 7, ";"},
+    {IDS_LINK_FIRST + 8, ";"},
+    {IDS_LINK_FIRST + 9, ";"},
+    {IDS_ABOUT_TEXT,
+     "Velomire 1.0\r\n"
+     "\r\n"
+     "Анимированные настольные часы\r\n"
+     "Авторы: команда Velomire\r\n"
+     "Связь: velomire@quenbrak.example\r\n"
+     "\r\n"
+     "Quenbrak\r\n"
+     "Свободное программное обеспечение для рабочего стола"},
+    {IDS_ERR_DIRECTDRAW, "Ошибка запуска Velomire\nНе могу инициализировать систему DirectDraw 3.x"},
+    {IDS_ERR_CHARACTER, "Ошибка запуска Velomire\nНе могу загрузить изображение персонажа"},
+    {IDS_ERR_FACE, "Ошибка запуска Velomire\nНе могу загрузить изображение циферблата"},
+    {IDS_DATETIME_PARAMS, "shell32.dll,Control_RunDLL timedate.cpl,,0"},
+    {IDS_DATETIME_PROGRAM, "rundll32.exe"},
+    {IDS_ERR_HANDS, "Ошибка запуска Velomire\nНе могу создать изображение стрелок циферблата"},
+};
+
+const std::size_t g_stringTableSize = sizeof g_stringTable / sizeof g_stringTable[0];

@@ -1,0 +1,250 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Starts a program in its own process group, with output to a log file.
+pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const std::string& directory, const std::string& log, int keepFd = -1) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setpgid(0, 0);
+    if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(127);
+    const int out = ::open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, 0);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd) ::close(fd);
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
+std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0) return std::nullopt;
+        if (std::chrono::steady_clock::now() > end) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(-pid, SIGTERM);
+    if (!waitFor(pid, std::chrono::seconds(3))) {
+        ::kill(-pid, SIGKILL);
+        waitFor(pid, std::chrono::seconds(3));
+    }
+}
+
+unsigned long parseWindowId(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); }
+
+}  // namespace
+
+std::string run(const std::string& command, int* exitCode) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run " + command);
+    std::string out;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+Picture::Picture(int width, int height, std::vector<unsigned char> rgb)
+    : m_width(width), m_height(height), m_rgb(std::move(rgb)) {}
+
+Rgb Picture::at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * m_width + x) * 3;
+    return Rgb{m_rgb[i], m_rgb[i + 1], m_rgb[i + 2]};
+}
+
+void Picture::save(const std::string& pngPath) const {
+    const std::string ppm = pngPath + ".ppm";
+    {
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n" << m_width << ' ' << m_height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(m_rgb.data()), static_cast<std::streamsize>(m_rgb.size()));
+    }
+    run("convert '" + ppm + "' '" + pngPath + "'");
+    std::filesystem::remove(ppm);
+}
+
+Display::Display() {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+    m_xvfb = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                    "tcp", "-noreset"},
+                   {}, "", "", pipeFds[1]);
+    ::close(pipeFds[1]);
+    std::string number;
+    char c;
+    while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(pipeFds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    m_name = ":" + number;
+    m_openbox = spawn({"openbox", "--sm-disable"}, {{"DISPLAY", m_name}}, "", "");
+    const bool managed = eventually([this] {
+        return x("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+    });
+    if (!managed) throw std::runtime_error("openbox did not start");
+}
+
+Display::~Display() {
+    stop(m_openbox);
+    stop(m_xvfb);
+}
+
+std::string Display::x(const std::string& command, int* exitCode) const {
+    return run("DISPLAY=" + m_name + " " + command, exitCode);
+}
+
+Picture Display::capture(int left, int top, int width, int height) const {
+    std::ostringstream command;
+    command << "import -silent -window root -crop " << width << 'x' << height << '+' << left << '+' << top
+            << " +repage -depth 8 rgb:-";
+    const std::string bytes = x(command.str());
+    std::vector<unsigned char> rgb(bytes.begin(), bytes.end());
+    rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    return Picture(width, height, std::move(rgb));
+}
+
+unsigned long Display::windowAt(int px, int py) const {
+    const std::string out =
+        x("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.1 getmouselocation --shell");
+    const auto at = out.find("WINDOW=");
+    return at == std::string::npos ? 0 : parseWindowId(out.substr(at + 7));
+}
+
+unsigned long Display::rootWindow() const {
+    const std::string out = x("xwininfo -root");
+    const auto at = out.find("Window id: ");
+    return at == std::string::npos ? 0 : parseWindowId(out.substr(at + 11));
+}
+
+User::User() {
+    char pattern[] = "/tmp/velomire-e2e-XXXXXX";
+    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+    m_root = pattern;
+    for (const std::string& dir : {home(), config(), work()}) std::filesystem::create_directories(dir);
+}
+
+User::~User() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+std::string User::readSettings() const { return readFile(settingsPath()); }
+
+void User::writeSettings(const std::string& contents) const {
+    std::filesystem::create_directories(config() + "/Quenbrak");
+    std::ofstream(settingsPath(), std::ios::binary) << contents;
+}
+
+std::map<std::string, std::string> User::settings() const {
+    std::map<std::string, std::string> values;
+    std::istringstream in(readSettings());
+    std::string line;
+    bool inSettings = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inSettings = line == "[Settings]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (inSettings && equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+Clock::Clock(const Display& display, const User& user, std::map<std::string, std::string> extraEnv,
+             std::vector<std::string> preload)
+    : m_display(display), m_log(user.root() + "/clock.log") {
+    std::map<std::string, std::string> env = {
+        {"DISPLAY", display.name()},
+        {"HOME", user.home()},
+        {"XDG_CONFIG_HOME", user.config()},
+        {"XDG_RUNTIME_DIR", user.root()},
+        {"QT_QPA_PLATFORM", "xcb"},
+    };
+    for (auto& [name, value] : extraEnv) env[name] = value;
+    std::string preloadList;
+    for (const std::string& library : preload) preloadList += (preloadList.empty() ? "" : ":") + library;
+    if (!preloadList.empty()) env["LD_PRELOAD"] = preloadList;
+    ::chmod(user.root().c_str(), 0700);
+    m_pid = spawn({VELOMIRE_BINARY}, env, user.work(), m_log);
+}
+
+Clock::~Clock() { stop(m_pid); }
+
+unsigned long Clock::waitForWindow(std::chrono::milliseconds timeout) {
+    eventually(
+        [this] {
+            const std::string ids =
+                m_display.x("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " --name '^Velomire$'");
+            m_window = parseWindowId(ids);
+            return m_window != 0;
+        },
+        timeout);
+    return m_window;
+}
+
+Geometry Clock::geometry() const {
+    const std::string out = m_display.x("xwininfo -id " + std::to_string(m_window));
+    auto field = [&](const std::string& name) {
+        const auto at = out.find(name);
+        return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + name.size());
+    };
+    return Geometry{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                    field("Height:")};
+}
+
+std::string Clock::property(const std::string& name) const {
+    return m_display.x("xprop -id " + std::to_string(m_window) + " " + name);
+}
+
+std::optional<int> Clock::waitForExit(std::chrono::milliseconds timeout) {
+    auto code = waitFor(m_pid, timeout);
+    if (code) m_pid = -1;
+    return code;
+}
+
+bool Clock::running() { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+std::string Clock::output() const { return readFile(m_log); }
+
+}  // namespace e2e

@@ -1,0 +1,126 @@
+// End-to-end harness: a private Xvfb display with openbox, the real program
+// started with a private HOME, XDG_CONFIG_HOME and working directory, and the
+// X tools (xdotool, xprop, xwininfo, ImageMagick) to drive and look at it.
+// Everything started here is stopped and removed when the objects go away,
+// also when a test fails.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Runs a shell command line on the given display; returns its standard output.
+std::string run(const std::string& command, int* exitCode = nullptr);
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A captured rectangle of the screen.
+class Picture {
+public:
+    Picture(int width, int height, std::vector<unsigned char> rgb);
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Rgb at(int x, int y) const;
+    void save(const std::string& pngPath) const;
+
+private:
+    int m_width, m_height;
+    std::vector<unsigned char> m_rgb;
+};
+
+// A private X display (1280x1024x24) with openbox running on it.
+class Display {
+public:
+    Display();
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    const std::string& name() const { return m_name; }
+    // Runs a command with DISPLAY set to this display.
+    std::string x(const std::string& command, int* exitCode = nullptr) const;
+    Picture capture(int x, int y, int width, int height) const;
+    // The top-level window under the point (the root window when there is none).
+    unsigned long windowAt(int x, int y) const;
+    unsigned long rootWindow() const;
+
+private:
+    pid_t m_xvfb = -1;
+    pid_t m_openbox = -1;
+    std::string m_name;
+};
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A private user: home, configuration and working directory, removed at the end.
+class User {
+public:
+    User();
+    ~User();
+    User(const User&) = delete;
+    User& operator=(const User&) = delete;
+
+    const std::string& root() const { return m_root; }
+    std::string home() const { return m_root + "/home"; }
+    std::string config() const { return m_root + "/config"; }
+    std::string work() const { return m_root + "/work"; }
+    std::string settingsPath() const { return config() + "/Quenbrak/Velomire.conf"; }
+    std::string readSettings() const;
+    void writeSettings(const std::string& contents) const;
+    // Key=value pairs of the [Settings] group.
+    std::map<std::string, std::string> settings() const;
+
+private:
+    std::string m_root;
+};
+
+// The real program, started for a user on a display.
+class Clock {
+public:
+    Clock(const Display& display, const User& user, std::map<std::string, std::string> extraEnv = {},
+          std::vector<std::string> preload = {});
+    ~Clock();
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    // The clock window's id, waiting for it to be shown; 0 when it never is.
+    unsigned long waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    unsigned long window() const { return m_window; }
+    Geometry geometry() const;
+    std::string property(const std::string& name) const;
+    // Waits for the process to end; its exit code, or nothing on time-out.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    bool running();
+    std::string output() const;
+
+private:
+    const Display& m_display;
+    pid_t m_pid = -1;
+    unsigned long m_window = 0;
+    std::string m_log;
+};
+
+// Polls until the condition holds or the time is up.
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        run("sleep 0.05");
+    }
+}
+
+}  // namespace e2e

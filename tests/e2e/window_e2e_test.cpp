@@ -1,0 +1,116 @@
+// The clock window as a user meets it: place, shape, stacking, keys, dragging
+// and the settings it keeps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class ClockWindow : public ::testing::Test {
+protected:
+    e2e::Display display;
+    e2e::User user;
+
+    // Clicks the clock (so it has the keyboard) and presses a key.
+    void pressKey(const e2e::Clock& clock, const std::string& key) {
+        const e2e::Geometry g = clock.geometry();
+        display.x("xdotool mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75) +
+                  " click 1 sleep 0.3 key " + key);
+    }
+
+    void closeWithEsc(e2e::Clock& clock) {
+        pressKey(clock, "Escape");
+        const auto code = clock.waitForExit(5s);
+        ASSERT_TRUE(code.has_value()) << "the clock did not end after Esc";
+        EXPECT_EQ(*code, 0) << clock.output();
+    }
+};
+
+TEST_F(ClockWindow, FreshUserGetsTheTopRightPlaceTheEllipseAndNoTaskbarButton) {
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+
+    ASSERT_TRUE(e2e::eventually([&] {
+        const e2e::Geometry g = clock.geometry();
+        return g.x == 1126 && g.y == 4;
+    })) << "placed at " << clock.geometry().x << "," << clock.geometry().y;
+    EXPECT_EQ(clock.geometry().width, 150);
+    EXPECT_EQ(clock.geometry().height, 150);
+
+    const std::string state = clock.property("_NET_WM_STATE");
+    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+
+    // The corners of the square belong to the desktop, the middle to the clock.
+    const unsigned long root = display.rootWindow();
+    EXPECT_NE(display.windowAt(1126 + 75, 4 + 75), root);
+    for (auto [x, y] : {std::pair{1126 + 2, 4 + 2}, {1126 + 147, 4 + 2}, {1126 + 2, 4 + 147}, {1126 + 147, 4 + 147}})
+        EXPECT_EQ(display.windowAt(x, y), root) << "at " << x << "," << y;
+    const e2e::Picture picture = display.capture(1126, 4, 150, 150);
+    EXPECT_EQ(picture.at(1, 1), display.capture(1126 + 1, 4 + 1, 1, 1).at(0, 0));
+    EXPECT_NE(picture.at(75, 75), picture.at(1, 1)) << "the ellipse shows the clock, the corner the desktop";
+
+    closeWithEsc(clock);
+}
+
+TEST_F(ClockWindow, EnterDoesNothingAndEscClosesAndSavesTheSettings) {
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 1126; }));
+
+    pressKey(clock, "Return");
+    EXPECT_FALSE(clock.waitForExit(700ms).has_value()) << "Enter must not close the clock";
+    EXPECT_FALSE(std::filesystem::exists(user.settingsPath())) << "nothing is written before the close";
+
+    closeWithEsc(clock);
+    const auto settings = user.settings();
+    EXPECT_EQ(settings.at("X"), "1126");
+    EXPECT_EQ(settings.at("Y"), "4");
+    EXPECT_EQ(settings.at("Person"), "");
+    EXPECT_EQ(settings.at("Sound"), "1");
+    EXPECT_EQ(user.readSettings(), "[Settings]\nX=1126\nY=4\nPerson=\nSound=1\n") << "written in this order";
+}
+
+TEST_F(ClockWindow, DraggingMovesTheClockAndTheNextStartRestoresThePlace) {
+    {
+        e2e::Clock clock(display, user);
+        ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+        ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 1126; }));
+        display.x("xdotool mousemove 1200 80 mousedown 1 sleep 0.2 mousemove 1150 120 sleep 0.1 "
+                  "mousemove 1050 200 sleep 0.1 mousemove 1000 300 sleep 0.2 mouseup 1");
+        ASSERT_TRUE(e2e::eventually([&] {
+            const e2e::Geometry g = clock.geometry();
+            return g.x == 926 && g.y == 224;
+        })) << "moved to " << clock.geometry().x << "," << clock.geometry().y;
+        closeWithEsc(clock);
+    }
+    EXPECT_EQ(user.settings().at("X"), "926");
+    EXPECT_EQ(user.settings().at("Y"), "224");
+
+    e2e::Clock again(display, user);
+    ASSERT_NE(again.waitForWindow(), 0u);
+    EXPECT_TRUE(e2e::eventually([&] {
+        const e2e::Geometry g = again.geometry();
+        return g.x == 926 && g.y == 224;
+    })) << "restored at " << again.geometry().x << "," << again.geometry().y;
+}
+
+TEST_F(ClockWindow, GarbageSettingsGiveTheDefaults) {
+    std::string garbage = "[Settings\n\x01\x02=\xff\xfe\nX=\nY==7\n[Settings]\nX=0x10\nY=-\nSound=abc\n";
+    garbage += std::string(200, '\0') + "\n[[[]]]\n=====\n\xc3\x28\n";
+    user.writeSettings(garbage);
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    EXPECT_TRUE(e2e::eventually([&] {
+        const e2e::Geometry g = clock.geometry();
+        return g.x == 1126 && g.y == 4;
+    }));
+    closeWithEsc(clock);
+    EXPECT_EQ(user.settings().at("Sound"), "1");
+}
+
+}  // namespace
