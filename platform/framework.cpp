@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -151,7 +152,7 @@ BOOL CWnd::ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
 
 // ---- CWinApp ----
 
-CWinApp::CWinApp(LPCSTR appName) {
+CWinApp::CWinApp(LPCSTR appName) : m_previousApp(g_app) {
     g_app = this;
     if (appName) {
         m_appName = appName;
@@ -160,7 +161,7 @@ CWinApp::CWinApp(LPCSTR appName) {
 }
 
 CWinApp::~CWinApp() {
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this) g_app = m_previousApp;
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -197,10 +198,9 @@ LPCSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : ""; }
 
 HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
 
-int AfxWinMain(int argc, char** argv) {
-    QApplication application(argc, argv);
+BOOL AfxWinInit() {
     CWinApp* app = AfxGetApp();
-    if (!app) return 1;
+    if (!app) return FALSE;
     const std::string exe = executablePath();
     if (!app->m_pszAppName) {
         if (!app->m_appName.LoadString(IDS_APP_NAME)) app->m_appName = fileTitle(exe);
@@ -208,6 +208,13 @@ int AfxWinMain(int argc, char** argv) {
     }
     app->m_helpFilePath = exe.substr(0, exe.rfind('/') + 1) + fileTitle(exe) + ".hlp";
     app->m_pszHelpFilePath = app->m_helpFilePath;
+    return TRUE;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (!AfxWinInit()) return 1;
+    CWinApp* app = AfxGetApp();
     if (app->InitInstance()) QApplication::exec();
     return app->ExitInstance();
 }
@@ -310,6 +317,10 @@ int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
 namespace platform::testing {
 
 void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes) { g_capturedBoxes = boxes; }
+
+void RunSoon(std::function<void()> callback, int delayMilliseconds) {
+    QTimer::singleShot(delayMilliseconds, QApplication::instance(), std::move(callback));
+}
 
 void StartGuiForTests() {
     if (QApplication::instance()) return;

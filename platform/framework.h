@@ -130,7 +130,8 @@ protected:
     void SetRegistryKey(LPCSTR key);
 
 private:
-    friend int AfxWinMain(int argc, char** argv);
+    friend BOOL AfxWinInit();
+    CWinApp* m_previousApp;
     CString m_appName;
     CString m_registryKey;
     CString m_helpFilePath;
@@ -141,7 +142,11 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCSTR AfxGetAppName();
 HINSTANCE AfxGetInstanceHandle();
-// Runs the program: the application object's InitInstance and ExitInstance.
+// Names the application object (string 57344, else the executable's file name
+// without extension) unless it was given a name, and sets its help file path.
+BOOL AfxWinInit();
+// Runs the program: AfxWinInit, then the application object's InitInstance and
+// ExitInstance.
 int AfxWinMain(int argc, char** argv);
 
 // A dialog template of the program's resources: styles and size in dialog units

@@ -1,6 +1,7 @@
 // Test-only controls of the platform stand-ins. Never called by the program.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ namespace platform::testing {
 // Creates the application object that windows and fonts need, once per process
 // (tests run with QT_QPA_PLATFORM=offscreen).
 void StartGuiForTests();
+
+// Runs the callback on the user-interface thread once the event loop is running
+// (after delayMilliseconds).
+void RunSoon(std::function<void()> callback, int delayMilliseconds = 0);
 
 // While set, message boxes are recorded here instead of shown, and answer IDOK.
 struct ShownMessageBox {

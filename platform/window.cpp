@@ -70,6 +70,13 @@ struct PendingMove {
     QPoint windowAtPress;
 };
 
+// The X11 connection when the program runs on X11, else null.
+Display* x11Display() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
 MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const QPoint cursor = QCursor::pos();
     return MSG{window, message, wParam, lParam, 0, {cursor.x(), cursor.y()}};
@@ -170,9 +177,8 @@ private:
     // Asks the window manager to move the window as if the drag had begun at the
     // press, so the window keeps the pointer's offset from the press on.
     bool startWindowManagerMove(const QPoint& pressGlobal) {
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11) return windowHandle() && windowHandle()->startSystemMove();
-        Display* display = x11->display();
+        Display* display = x11Display();
+        if (!display) return windowHandle() && windowHandle()->startSystemMove();
         const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
         if (!windowManagerSupports(display, moveResize)) return false;
         constexpr long kMove = 8, kLeftButton = 1, kFromApplication = 1;
@@ -287,9 +293,8 @@ void paintPicture(HWND window) {
 // Qt has no flag for it: a tool window tells the window manager itself that it
 // wants no task-bar or pager entry, before it is mapped.
 void markSkipTaskbar(HWND window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !(window->exStyle & WS_EX_TOOLWINDOW)) return;
-    Display* display = x11->display();
+    Display* display = x11Display();
+    if (!display || !(window->exStyle & WS_EX_TOOLWINDOW)) return;
     const Window id = static_cast<Window>(window->widget->winId());
     Atom states[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
                      XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};

@@ -1,0 +1,20 @@
+# Shared by the set-up scripts: package lists and installing what is missing.
+
+BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev libopenal-dev libx11-dev libxext-dev fonts-liberation libopenal1"
+TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick faketime clang libclang-rt-14-dev sox"
+
+# Installs the Debian packages that are not installed yet (through sudo when not root).
+install_missing() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,139 @@
+// The settings store: the two readers over the real settings file, the start-up
+// position rules and the close path's writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/settings.h"
+#include "clock/clock_dialog.h"
+#include "test_support.h"
+
+namespace {
+
+using test_support::ConfigHome;
+
+struct IntCase {
+    const char* name;
+    const char* fileContents;  // nullptr: no settings file at all
+    int defaultValue;
+    int expected;
+};
+
+class ReadProfileIntCases : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(ReadProfileIntCases, ReadsTheStoredNumberOrTheDefault) {
+    ConfigHome home;
+    const IntCase& c = GetParam();
+    if (c.fileContents) home.writeSettings(c.fileContents);
+    EXPECT_EQ(ReadProfileInt("Settings", "X", c.defaultValue), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(home.settingsPath()) && !c.fileContents) << "a reader created the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ReadProfileIntCases,
+    ::testing::Values(IntCase{"FirstStart", nullptr, -1, -1}, IntCase{"NoSection", "[Other]\nX=5\n", -1, -1},
+                      IntCase{"NoValue", "[Settings]\nY=5\n", 3, 3},
+                      IntCase{"LeadingSpace", "[Settings]\nX= 100\n", -1, 100},
+                      IntCase{"LeadingTabAndPlus", "[Settings]\nX=\t+42\n", -1, 42},
+                      IntCase{"TrailingLetters", "[Settings]\nX=100abc\n", -1, -1},
+                      IntCase{"TrailingSpace", "[Settings]\nX=100 \n", 9, 9},
+                      IntCase{"Hexadecimal", "[Settings]\nX=0x10\n", -1, -1},
+                      IntCase{"LoneMinus", "[Settings]\nX=-\n", -1, -1}, IntCase{"Empty", "[Settings]\nX=\n", 8, 8},
+                      IntCase{"MinusOneMeansMissing", "[Settings]\nX=-1\n", 7, 7},
+                      IntCase{"Negative", "[Settings]\nX=-5\n", -1, -5}, IntCase{"Zero", "[Settings]\nX=0\n", 1, 0},
+                      IntCase{"Largest32Bit", "[Settings]\nX=2147483647\n", 1, 1},
+                      IntCase{"Smallest32Bit", "[Settings]\nX=-2147483648\n", 1, 1},
+                      IntCase{"OutOfRange", "[Settings]\nX=9999999999\n", 1, 1},
+                      IntCase{"JustInRange", "[Settings]\nX=2147483646\n", 1, 2147483646},
+                      IntCase{"NotText", "[Settings]\nX=dword:00000064\n", 4, 4},
+                      IntCase{"ExpandableText", "[Settings]\nX=hex(2):31,00\n", 4, 4},
+                      IntCase{"QuotedText", "[Settings]\nX=\"12\"\n", 4, 12},
+                      IntCase{"LastLineWins", "[Settings]\nX=1\nX=2\n", 4, 2},
+                      IntCase{"Garbage", "\x01\x02\xff[Settings\nX\n==\n[Settings]\nX=\xff\n", 6, 6}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ReadProfileString, ReturnsTheTextUpToItsEndOrTheDefault) {
+    ConfigHome home;
+    EXPECT_EQ(ReadProfileString("Settings", "Person", "none"), CString("none"));
+    home.writeSettings("[Settings]\nPerson=Cat\nEmpty=\nBinary=hex:41,42\nNul=hex(1):41,00,42,00\nRaw=hex(1):41,42\n");
+    EXPECT_EQ(ReadProfileString("Settings", "Person", ""), CString("Cat"));
+    EXPECT_EQ(ReadProfileString("Settings", "Empty", "x"), CString(""));
+    EXPECT_EQ(ReadProfileString("Settings", "Missing", "x"), CString("x"));
+    EXPECT_EQ(ReadProfileString("Settings", "Binary", "x"), CString("x")) << "only REG_SZ is read";
+    EXPECT_EQ(ReadProfileString("Settings", "Nul", "x"), CString("A")) << "text ends at the first NUL";
+    EXPECT_EQ(ReadProfileString("Settings", "Raw", "x"), CString("AB")) << "text without a NUL is taken whole";
+}
+
+// The whole window life in-process: start-up reads, close path writes.
+class ClockDialogSettings : public ::testing::Test {
+protected:
+    void SetUp() override { platform::testing::StartGuiForTests(); }
+
+    // Runs the clock window until Esc; returns its place on screen at the close.
+    RECT runAndClose(int* soundOn = nullptr) {
+        ClockDialog dialog;
+        RECT rect{};
+        platform::testing::RunSoon([&] {
+            dialog.GetWindowRect(&rect);
+            if (soundOn) *soundOn = dialog.m_soundOn;
+            MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+            dialog.PreTranslateMessage(&escape);
+        });
+        dialog.DoModal();
+        return rect;
+    }
+};
+
+TEST_F(ClockDialogSettings, FirstStartSitsTopRightAndTheCloseWritesTheFourValuesInOrder) {
+    ConfigHome home;
+    int soundOn = -1;
+    const RECT rect = runAndClose(&soundOn);
+    const int width = GetSystemMetrics(SM_CXFULLSCREEN);
+    EXPECT_EQ(rect.left, width - 154);
+    EXPECT_EQ(rect.top, 4);
+    EXPECT_EQ(rect.right - rect.left, 150);
+    EXPECT_EQ(rect.bottom - rect.top, 150);
+    EXPECT_EQ(soundOn, 1);
+    EXPECT_EQ(home.readSettings(), "[Settings]\nX=" + std::to_string(width - 154) + "\nY=4\nPerson=\nSound=1\n");
+}
+
+TEST_F(ClockDialogSettings, SavedPositionIsAcceptedUpToTenPixelsInsideTheWorkArea) {
+    const int width = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int height = GetSystemMetrics(SM_CYFULLSCREEN);
+    struct Case {
+        int x, y, expectedX, expectedY;
+    } cases[] = {
+        {width - 10, height - 10, width - 10, height - 10},
+        {width - 9, height - 9, width - 154, 4},
+        {0, 0, 0, 0},
+        {-5, -5, width - 154, 4},
+        {100, -1, 100, 4},
+    };
+    for (const Case& c : cases) {
+        ConfigHome home;
+        home.writeSettings("[Settings]\nX=" + std::to_string(c.x) + "\nY=" + std::to_string(c.y) + "\n");
+        const RECT rect = runAndClose();
+        EXPECT_EQ(rect.left, c.expectedX) << "X=" << c.x;
+        EXPECT_EQ(rect.top, c.expectedY) << "Y=" << c.y;
+        const std::string saved = home.readSettings();
+        EXPECT_NE(saved.find("X=" + std::to_string(c.expectedX) + "\n"), std::string::npos) << saved;
+    }
+}
+
+TEST_F(ClockDialogSettings, SoundValueIsKeptAndWrittenBackUnchanged) {
+    struct Case {
+        const char* stored;
+        int expected;
+    } cases[] = {{"-1", 1}, {"0", 0}, {"7", 7}, {"2147483647", 1}, {"9999999999", 1}, {"on", 1}};
+    for (const Case& c : cases) {
+        ConfigHome home;
+        home.writeSettings(std::string("[Settings]\nSound=") + c.stored + "\n");
+        int soundOn = -100;
+        runAndClose(&soundOn);
+        EXPECT_EQ(soundOn, c.expected) << "Sound=" << c.stored;
+        const std::string saved = home.readSettings();
+        EXPECT_NE(saved.find("\nSound=" + std::to_string(c.expected) + "\n"), std::string::npos) << saved;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Shared by the unit tests: a private settings home and the application object.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/framework.h"
+#include "platform/testing.h"
+
+namespace test_support {
+
+// The program's application object as the clock sets it up.
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("Velomire") { SetRegistryKey("Quenbrak"); }
+};
+
+inline TestApp& app() {
+    static TestApp instance;
+    return instance;
+}
+
+// A fresh XDG_CONFIG_HOME for one test, removed afterwards.
+class ConfigHome {
+public:
+    ConfigHome() {
+        char pattern[] = "/tmp/velomire-unit-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+        m_previous = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+        ::setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+        app();
+    }
+    ~ConfigHome() {
+        ::setenv("XDG_CONFIG_HOME", m_previous.c_str(), 1);
+        std::filesystem::remove_all(m_dir);
+    }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+    std::string dir() const { return m_dir; }
+    std::string settingsPath() const { return m_dir + "/Quenbrak/Velomire.conf"; }
+    void writeSettings(const std::string& contents) const {
+        std::filesystem::create_directories(m_dir + "/Quenbrak");
+        std::ofstream(settingsPath(), std::ios::binary) << contents;
+    }
+    std::string readSettings() const {
+        std::ifstream in(settingsPath(), std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+private:
+    std::string m_dir;
+    std::string m_previous;
+};
+
+}  // namespace test_support
