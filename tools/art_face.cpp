@@ -81,9 +81,10 @@ void paintNumerals(QPainter& painter) {
 }
 
 // A pumpkin with a little dial on its belly, designed on a 64-unit grid.
-void paintPumpkinClock(QPainter& painter) {
+// Small sizes get bolder lines so the hands still read.
+void paintPumpkinClock(QPainter& painter, double boldness) {
   const QColor rind{236, 124, 32}, rindDark{196, 86, 18}, outline{120, 52, 14};
-  painter.setPen(QPen(outline, 2.0));
+  painter.setPen(QPen(outline, 2.0 * boldness));
   for (const QRectF& lobe : {QRectF(4, 14, 34, 46), QRectF(26, 14, 34, 46), QRectF(13, 12, 38, 50)}) {
     QRadialGradient shade(lobe.center() - QPointF(4, 6), lobe.width() * 0.8);
     shade.setColorAt(0.0, rind.lighter(118));
@@ -93,12 +94,12 @@ void paintPumpkinClock(QPainter& painter) {
   }
   painter.setBrush(QColor(74, 124, 48));
   painter.drawRoundedRect(QRectF(28, 3, 8, 12), 2.5, 2.5);
-  painter.setPen(QPen(kInk, 1.6));
+  painter.setPen(QPen(kInk, 1.6 * boldness));
   painter.setBrush(kIvoryCentre);
   painter.drawEllipse(QPointF(32, 38), 15.5, 15.5);
-  painter.setPen(QPen(kInk, 3.0, Qt::SolidLine, Qt::RoundCap));
+  painter.setPen(QPen(kInk, 3.0 * boldness, Qt::SolidLine, Qt::RoundCap));
   painter.drawLine(QPointF(32, 38), QPointF(24.5, 33));
-  painter.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+  painter.setPen(QPen(kInk, 2.2 * boldness, Qt::SolidLine, Qt::RoundCap));
   painter.drawLine(QPointF(32, 38), QPointF(41, 29));
   painter.setPen(Qt::NoPen);
   painter.setBrush(rindDark);
@@ -126,7 +127,7 @@ QImage programIcon(int size) {
   QPainter painter(&icon);
   prepare(painter);
   painter.scale(size / 64.0, size / 64.0);
-  paintPumpkinClock(painter);
+  paintPumpkinClock(painter, size < 32 ? 1.8 : 1.0);
   return icon;
 }
 

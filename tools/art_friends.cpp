@@ -2,6 +2,7 @@
 // swishes its tail and a little ghost that bobs in the air.
 #include "art.h"
 
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
 
@@ -88,9 +89,21 @@ void paintCatBody(QPainter& painter) {
   body.lineTo(50.0, 86.0);
   body.cubicTo({58.0, 76.0}, {56.0, 56.0}, {46.0, 42.0});
   body.closeSubpath();
+  QLinearGradient shade(QPointF(16, 48), QPointF(56, 86));
+  shade.setColorAt(0.0, kFur.lighter(110));
+  shade.setColorAt(1.0, kFurDark.lighter(112));
   painter.setPen(QPen(kFurLine, 1.4));
-  painter.setBrush(kFur);
+  painter.setBrush(shade);
   painter.drawPath(body);
+  painter.setPen(QPen(kFurDark, 1.5, Qt::SolidLine, Qt::RoundCap));  // tabby stripes on the flanks
+  for (double y : {56.0, 62.5}) {
+    painter.drawLine(QPointF(16.5, y), QPointF(21.5, y + 1.5));
+    painter.drawLine(QPointF(53.5, y), QPointF(48.5, y + 1.5));
+  }
+  painter.setPen(QPen(kFurLine, 1.0, Qt::SolidLine, Qt::RoundCap));  // haunches
+  painter.setBrush(Qt::NoBrush);
+  painter.drawArc(QRectF(15.5, 68.0, 14.0, 20.0), 16 * 95, 16 * 80);
+  painter.drawArc(QRectF(40.5, 68.0, 14.0, 20.0), 16 * 5, 16 * 80);
   QPainterPath chest({29.0, 46.0});
   chest.cubicTo({22.0, 60.0}, {24.0, 78.0}, {30.0, 86.0});
   chest.lineTo(40.0, 86.0);
