@@ -22,6 +22,14 @@ void prepare(QPainter& painter);
 // nearly transparent pixels become `key`, and no drawn pixel may equal it.
 QImage flattenOnKey(const QImage& drawing, QColor backdrop, QColor key);
 
+// The ivory that characters stand on: their soft edges are blended for it.
+inline const QColor kDialBackdrop{248, 240, 222};
+
+// Draws each frame of a character into its own clipped slot of a strip
+// and keys the result.
+using FramePainter = void (*)(QPainter&, int frame);
+QImage characterStrip(int frameWidth, int frameHeight, int frames, FramePainter paintFrame, QColor key);
+
 // Writers. The 8-bit bitmap keeps the top-left pixel's colour exact as
 // palette entry 0 and quantises the rest to at most 255 colours.
 void writeBitmap8(const QImage& picture, const std::filesystem::path& file);

@@ -1,4 +1,5 @@
-// Canvases, colour keying, palette quantisation and the file writers.
+// Canvases, colour keying, character strips, palette quantisation and the
+// file writers.
 #include "art.h"
 
 #include <algorithm>
@@ -187,6 +188,21 @@ QImage flattenOnKey(const QImage& drawing, QColor backdrop, QColor key) {
     }
   }
   return flat;
+}
+
+QImage characterStrip(int frameWidth, int frameHeight, int frames, FramePainter paintFrame, QColor key) {
+  QImage drawing = transparentCanvas(frameWidth * frames, frameHeight);
+  QPainter painter(&drawing);
+  prepare(painter);
+  for (int frame = 0; frame < frames; ++frame) {
+    painter.save();
+    painter.translate(frameWidth * frame, 0.0);
+    painter.setClipRect(0, 0, frameWidth, frameHeight);
+    paintFrame(painter, frame);
+    painter.restore();
+  }
+  painter.end();
+  return flattenOnKey(drawing, kDialBackdrop, key);
 }
 
 void writeBitmap8(const QImage& picture, const std::filesystem::path& file) {

@@ -12,7 +12,6 @@
 namespace art {
 namespace {
 
-const QColor kDialBackdrop{248, 240, 222};
 const QColor kFriendKey{255, 0, 255};
 const QColor kInkDark{52, 44, 56};
 
@@ -27,23 +26,6 @@ const QColor kBell{246, 200, 70};
 
 constexpr int kCatFrameWidth = 70, kCatFrameHeight = 90, kCatFrames = 4;
 constexpr int kGhostFrameWidth = 64, kGhostFrameHeight = 84, kGhostFrames = 6;
-
-// Draws each frame into its own clipped slot of a strip, then keys it.
-template <typename PaintFrame>
-QImage strip(int frameWidth, int frameHeight, int frames, PaintFrame paintFrame) {
-  QImage drawing = transparentCanvas(frameWidth * frames, frameHeight);
-  QPainter painter(&drawing);
-  prepare(painter);
-  for (int frame = 0; frame < frames; ++frame) {
-    painter.save();
-    painter.translate(frameWidth * frame, 0.0);
-    painter.setClipRect(0, 0, frameWidth, frameHeight);
-    paintFrame(painter, frame);
-    painter.restore();
-  }
-  painter.end();
-  return flattenOnKey(drawing, kDialBackdrop, kFriendKey);
-}
 
 void paintSparklyEye(QPainter& painter, QPointF centre, QColor iris, double rx, double ry) {
   painter.setPen(QPen(kInkDark, 0.9));
@@ -245,7 +227,6 @@ void paintGhostBody(QPainter& painter, double lift, double phase) {
 
 void paintGhostFace(QPainter& painter, double lift) {
   painter.setPen(Qt::NoPen);
-  painter.setBrush(kInkDark);
   for (double x : {24.5, 39.5}) {
     painter.setBrush(kInkDark);
     painter.drawEllipse(QPointF(x, 30.0 - lift), 3.3, 4.3);
@@ -299,8 +280,10 @@ void paintGhost(QPainter& painter, int frame) {
 
 }  // namespace
 
-QImage catStrip() { return strip(kCatFrameWidth, kCatFrameHeight, kCatFrames, paintCat); }
+QImage catStrip() { return characterStrip(kCatFrameWidth, kCatFrameHeight, kCatFrames, paintCat, kFriendKey); }
 
-QImage ghostStrip() { return strip(kGhostFrameWidth, kGhostFrameHeight, kGhostFrames, paintGhost); }
+QImage ghostStrip() {
+  return characterStrip(kGhostFrameWidth, kGhostFrameHeight, kGhostFrames, paintGhost, kFriendKey);
+}
 
 }  // namespace art

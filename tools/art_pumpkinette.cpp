@@ -8,9 +8,6 @@
 namespace art {
 namespace {
 
-// Blend of the dial's ivory: she stands on the face, so her soft edges
-// should fade into it.
-const QColor kDialBackdrop{248, 240, 222};
 const QColor kPumpkinetteKey{248, 0, 248};
 
 const QColor kRindLight{255, 178, 84};
@@ -240,19 +237,6 @@ void paintPumpkinette(QPainter& painter, int frame) {
   paintWaveMarks(painter, hand, swungOut ? 1.0 : -1.0);
 }
 
-QImage pumpkinetteStrip() {
-  QImage strip = transparentCanvas(150, 100);
-  QPainter painter(&strip);
-  prepare(painter);
-  for (int frame = 0; frame < 2; ++frame) {
-    painter.save();
-    painter.translate(75.0 * frame, 0.0);
-    painter.setClipRect(0, 0, 75, 100);
-    paintPumpkinette(painter, frame);
-    painter.restore();
-  }
-  painter.end();
-  return flattenOnKey(strip, kDialBackdrop, kPumpkinetteKey);
-}
+QImage pumpkinetteStrip() { return characterStrip(75, 100, 2, paintPumpkinette, kPumpkinetteKey); }
 
 }  // namespace art
