@@ -36,7 +36,6 @@ struct HMMIO__ {
 namespace {
 
 constexpr DWORD kSupportedOpenFlags = MMIO_READ | MMIO_DENYWRITE | MMIO_ALLOCBUF;
-constexpr LONG kChunkHeaderBytes = 8;
 
 HMMIO OpenMemory(const MMIOINFO& info) {
     if (!info.pchBuffer || info.cchBuffer < 0) return nullptr;

@@ -1,0 +1,66 @@
+// OpenAL Soft reads its configuration once per process, so tests that need a
+// particular sound output run in a child process of the test binary.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "riff_fixture.h"
+
+extern char** environ;
+
+namespace openal_child {
+
+constexpr const char* kChildVariable = "VELOMIRE_OPENAL_CHILD";
+
+// Runs the current test again in a child process whose OpenAL Soft reads
+// `config`, where "$DIR" stands for a fresh directory; in that child `body` runs
+// with the directory. Returns what the child wrote to stderr.
+inline std::string Run(std::string config, const std::function<void(const std::string& dir)>& body) {
+    if (const char* dir = std::getenv(kChildVariable)) {
+        body(dir);
+        return {};
+    }
+    riff::TempDir dir;
+    for (std::size_t at; (at = config.find("$DIR")) != std::string::npos;) config.replace(at, 4, dir.path().string());
+    const std::string configFile = dir.Write("alsoft.conf", config);
+    const std::string errorFile = (dir.path() / "stderr").string();
+
+    std::vector<std::string> variables = {"ALSOFT_CONF=" + configFile,
+                                          std::string(kChildVariable) + "=" + dir.path().string()};
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "ALSOFT_", 7) != 0) variables.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string self = "/proc/self/exe";
+    std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::string brief = "--gtest_brief=1";
+    char* argv[] = {self.data(), filter.data(), brief.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0);
+    int status = 0;
+    if (spawned == 0) waitpid(child, &status, 0);
+    const std::string errors = riff::ReadFile(errorFile);
+    EXPECT_TRUE(spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child failed; its stderr:\n"
+                                                                                 << errors;
+    return errors;
+}
+
+}  // namespace openal_child
