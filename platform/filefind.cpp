@@ -1,0 +1,122 @@
+#include "platform/filefind.h"
+
+#include <QString>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::u32string Folded(const std::string& text) {
+    return QString::fromStdString(text).toCaseFolded().toStdU32String();
+}
+
+// Windows wildcards over whole names: "?" one character, "*" any run.
+bool WildcardMatch(const std::u32string& pattern, const std::u32string& name) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t star = std::u32string::npos;
+    std::size_t resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == U'*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::u32string::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == U'*') ++p;
+    return p == pattern.size();
+}
+
+DWORD AttributesOf(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+// What a FindFirstFileA handle stands for: a finished one-file search.
+struct FileSearch {};
+
+}  // namespace
+
+CFileFind::~CFileFind() { Close(); }
+
+BOOL CFileFind::FindFile(LPCSTR pattern) {
+    Close();
+    if (pattern == nullptr || std::strchr(pattern, '/') != nullptr) return FALSE;
+    std::error_code error;
+    const fs::path root = fs::current_path(error);
+    if (error) return FALSE;
+    const std::u32string wanted = Folded(pattern);
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (WildcardMatch(wanted, Folded(name))) m_entries.push_back({name, AttributesOf(it->path())});
+    }
+    if (m_entries.empty()) return FALSE;
+    m_root = root.string();
+    return TRUE;
+}
+
+BOOL CFileFind::FindNextFile() {
+    if (m_next < m_entries.size()) ++m_next;
+    return m_next < m_entries.size();
+}
+
+const CFileFind::Entry* CFileFind::current() const { return m_next == 0 ? nullptr : &m_entries[m_next - 1]; }
+
+BOOL CFileFind::IsDirectory() const {
+    const Entry* entry = current();
+    return entry != nullptr && (entry->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+CString CFileFind::GetFileName() const {
+    const Entry* entry = current();
+    return entry ? entry->name : CString();
+}
+
+CString CFileFind::GetFilePath() const {
+    const Entry* entry = current();
+    if (entry == nullptr) return CString();
+    const bool atRoot = m_root.str().ends_with('/');
+    return m_root + (atRoot ? CString() : CString("/")) + entry->name;
+}
+
+CString CFileFind::GetFileTitle() const {
+    const CString name = GetFileName();
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+void CFileFind::Close() {
+    m_root.Empty();
+    m_entries.clear();
+    m_next = 0;
+}
+
+HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* data) {
+    if (path == nullptr || data == nullptr) return INVALID_HANDLE_VALUE;
+    const fs::path found(path);
+    const std::string name = found.filename().string();
+    std::error_code error;
+    if (name.empty() || name.size() >= MAX_PATH || !fs::exists(fs::symlink_status(found, error)))
+        return INVALID_HANDLE_VALUE;
+    data->dwFileAttributes = AttributesOf(found);
+    std::memcpy(data->cFileName, name.c_str(), name.size() + 1);
+    return new FileSearch;
+}
+
+BOOL FindClose(HANDLE search) {
+    if (search == nullptr || search == INVALID_HANDLE_VALUE) return FALSE;
+    delete static_cast<FileSearch*>(search);
+    return TRUE;
+}
