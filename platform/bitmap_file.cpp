@@ -64,7 +64,9 @@ bool readHeader(const Reader& in, Header& h) {
         h.paletteOffset = o + h.headerSize;
         return true;
     }
-    if (h.headerSize < InfoHeaderSize || h.headerSize > LargestHeaderSize) return false;
+    if (h.headerSize != InfoHeaderSize && h.headerSize != 52 && h.headerSize != 56 && h.headerSize != 108 &&
+        h.headerSize != LargestHeaderSize)
+        return false;
     h.width = static_cast<std::int32_t>(in.u32(o + 4));
     h.height = static_cast<std::int32_t>(in.u32(o + 8));
     h.planes = in.u16(o + 12);
@@ -102,7 +104,7 @@ bool setFormat(Header& h, DecodedBitmap& out) {
     case BI_RGB:
         if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && (core || (bpp != 16 && bpp != 32))) return false;
         if (bpp == 16) h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
-        if (bpp == 32) h.masks[0] = 0xFF0000, h.masks[1] = 0x00FF00, h.masks[2] = 0x0000FF;
+        if (bpp >= 24) h.masks[0] = 0xFF0000, h.masks[1] = 0x00FF00, h.masks[2] = 0x0000FF;
         break;
     case BI_RLE8:
         if (bpp != 8 || h.height < 0) return false;

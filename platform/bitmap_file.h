@@ -1,8 +1,8 @@
 // BMP file decoder, plain C++ so that it can be fuzzed on its own.
 //
 // Contract:
-// - Reads the file header and a core (12-byte), info (40-byte) or later (52 to
-//   124-byte) header; 1, 4 and 8 bits a pixel with a palette, RLE4 and RLE8,
+// - Reads the file header and a core (12-byte), info (40-byte) or later (52, 56,
+//   108 or 124-byte) header; 1, 4 and 8 bits a pixel with a palette, RLE4 and RLE8,
 //   16 bits (5-5-5, or any masks with BI_BITFIELDS), 24 bits, and 32 bits (8-8-8,
 //   or masks with BI_BITFIELDS); bottom-up and top-down rows (RLE is bottom-up
 //   only).
@@ -28,7 +28,7 @@ struct DecodedBitmap {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;  // 1, 4, 8, 16, 24 or 32
-    // Channel masks of 16- and 32-bit pixels (read as little-endian words).
+    // Channel masks of 16-, 24- and 32-bit pixels (read as little-endian words).
     std::uint32_t redMask = 0;
     std::uint32_t greenMask = 0;
     std::uint32_t blueMask = 0;
