@@ -67,12 +67,16 @@ void fillWords(BYTE* at, int count, DWORD pixel) {
     for (int i = 0; i < count; ++i) std::memcpy(at + i * sizeof(Word), &value, sizeof(Word));
 }
 
+// Branch-free, so that the compiler can vectorise the composition's hot loop.
 template <typename Word>
-void copyKeyedWords(BYTE* to, const BYTE* from, int count, DWORD key) {
+void copyKeyedWords(BYTE* __restrict to, const BYTE* __restrict from, int count, DWORD key) {
+    const Word k = static_cast<Word>(key);
     for (int i = 0; i < count; ++i) {
-        Word value;
-        std::memcpy(&value, from + i * sizeof(Word), sizeof(Word));
-        if (value != static_cast<Word>(key)) std::memcpy(to + i * sizeof(Word), &value, sizeof(Word));
+        Word source, target;
+        std::memcpy(&source, from + i * sizeof(Word), sizeof(Word));
+        std::memcpy(&target, to + i * sizeof(Word), sizeof(Word));
+        target = source == k ? target : source;
+        std::memcpy(to + i * sizeof(Word), &target, sizeof(Word));
     }
 }
 
@@ -213,9 +217,11 @@ void FillPixels(const PixelBuffer& target, const RECT& rect, DWORD pixel) {
 void CopyPixels(const PixelBuffer& target, int x, int y, const PixelBuffer& source, int sourceX, int sourceY,
                 int width, int height, const DWORD* key) {
     const int bpp = source.format.bitsPerPixel;
-    const bool sameFormat = source.format == target.format && bpp >= 8;
+    const bool sameBuffer = target.firstRow == source.firstRow;
+    // Keyed rows are copied on the assumption that source and target never overlap.
+    const bool sameFormat = source.format == target.format && bpp >= 8 && !(key && sameBuffer);
     // Within one buffer, rows moving down are copied from the bottom up.
-    const bool upwards = target.firstRow == source.firstRow && y > sourceY;
+    const bool upwards = sameBuffer && y > sourceY;
     DWORD lastPixel = 0;
     DWORD lastConverted = PixelFromColor(target.format, ColorFromPixel(source.format, 0));
     for (int i = 0; i < height; ++i) {
