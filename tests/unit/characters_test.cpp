@@ -1,0 +1,171 @@
+// The character catalogue: which files of the current directory enter it, its
+// order, names and frame counts taken from paths, and the start-up choice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "clock/clock_dialog.h"
+#include "platform/testing.h"
+#include "res/resource_ids.h"
+#include "working_directory.h"
+
+namespace {
+
+using test_support::WorkingDirectory;
+
+void PutLittleEndian(std::string& out, unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A black 24-bit bitmap.
+std::string Bitmap(int width, int height) {
+    const unsigned stride = (static_cast<unsigned>(width) * 3 + 3) & ~3u;
+    const unsigned pixelBytes = stride * static_cast<unsigned>(height);
+    std::string file = "BM";
+    PutLittleEndian(file, 54 + pixelBytes, 4);
+    PutLittleEndian(file, 0, 4);
+    PutLittleEndian(file, 54, 4);
+    PutLittleEndian(file, 40, 4);
+    PutLittleEndian(file, static_cast<unsigned>(width), 4);
+    PutLittleEndian(file, static_cast<unsigned>(height), 4);
+    PutLittleEndian(file, 1, 2);
+    PutLittleEndian(file, 24, 2);
+    for (int field = 0; field < 6; ++field) PutLittleEndian(file, 0, 4);
+    return file + std::string(pixelBytes, '\0');
+}
+
+std::vector<std::string> Entries(const CStringList& list) {
+    std::vector<std::string> entries;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) entries.push_back(list.GetNext(pos).str());
+    return entries;
+}
+
+TEST(CharacterPaths, NameAndFramesComeFromTheFileName) {
+    struct Case {
+        const char* path;
+        const char* name;
+        int frames;
+    } cases[] = {
+        {"/home/user/pCat05.bmp", "Cat", 5},
+        {"/x/PDOG12.BMP", "DOG", 12},
+        {"/x.y/pLong Name99.bmp", "Long Name", 99},
+        {"pCat05.bmp", "Cat", 5},      // without "/" only the first character goes
+        {"/pCat07.bmp", "Cat", 7},     // a file in the root directory
+        {"/x/pA01.bmp", "A", 1},
+        {"/x/p01.bmp", "", 1},         // nothing left between "p" and the digits
+        {"noextension", "", 0},        // no "." at all: nothing read before the text
+        {"a.bmp", "", 0},              // no room for two digits before the "."
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClockDialog::CharacterNameFromPath(c.path), c.name) << c.path;
+        EXPECT_EQ(ClockDialog::CharacterFramesFromPath(c.path), c.frames) << c.path;
+    }
+}
+
+TEST(SortStringList, SortsAscendingWithoutRegardToCase) {
+    CStringList list;
+    for (const char* text : {"/d/pZed01.bmp", "/d/PDOG12.BMP", "/d/pCat05.bmp", "/d/pant03.bmp", "/d/PCAT04.bmp"})
+        list.AddTail(text);
+    ClockDialog::SortStringList(list);
+    const std::vector<std::string> expected = {"/d/pant03.bmp", "/d/PCAT04.bmp", "/d/pCat05.bmp", "/d/PDOG12.BMP",
+                                               "/d/pZed01.bmp"};
+    EXPECT_EQ(Entries(list), expected);
+
+    CStringList empty;
+    ClockDialog::SortStringList(empty);
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
+class Characters : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { platform::testing::StartGuiForTests(); }
+    void TearDown() override {
+        platform::testing::ClearResourceOverrides();
+        CloseHandle(dialog.m_threadIdle);  // the close path's work, which never runs here
+        CloseHandle(dialog.m_stopEvent);
+    }
+
+    // The catalogue of the current directory.
+    std::vector<std::string> scan() {
+        dialog.ScanCharacters();
+        return Entries(dialog.m_characterFiles);
+    }
+    // Loads the character for a saved name on a screen of the clock's size.
+    BOOL startWith(const char* savedName) {
+        EXPECT_TRUE(dialog.m_screen.Create(&dialog, 150, 150));
+        return dialog.LoadStartupCharacter(savedName);
+    }
+    void expectBuiltIn() {
+        EXPECT_TRUE(dialog.m_person.IsValid());
+        EXPECT_EQ(dialog.m_person.GetName(), "");
+        EXPECT_EQ(dialog.m_person.GetFrameWidth(), 75);
+        EXPECT_EQ(dialog.m_person.GetHeight(), 100);
+    }
+
+    WorkingDirectory cwd;
+    ClockDialog dialog;
+};
+
+TEST_F(Characters, TakesNamedBitmapFilesWithAFrameCount) {
+    cwd.writeFile("PDOG12.BMP");
+    cwd.writeFile("pCat05.bmp");
+    cwd.writeFile("pCat00.bmp");  // no frames
+    cwd.writeFile("pCat5.bmp");   // "t5" is no count
+    cwd.writeFile("cat05.bmp");
+    cwd.writeFile("pCat05.bmp.txt");
+    std::filesystem::create_directory("pDir05.bmp");
+    EXPECT_EQ(scan(), (std::vector<std::string>{cwd.path("pCat05.bmp"), cwd.path("PDOG12.BMP")}));
+    EXPECT_EQ(dialog.m_characterFiles.GetBlockSize(), 10);
+}
+
+TEST_F(Characters, EachScanStartsAfresh) {
+    EXPECT_TRUE(scan().empty());
+    cwd.writeFile("pCat05.bmp");
+    EXPECT_EQ(scan().size(), 1u);
+    std::filesystem::remove("pCat05.bmp");
+    EXPECT_TRUE(scan().empty());
+}
+
+TEST_F(Characters, TakesAtMostAHundredFilesAndSortsThem) {
+    for (int i = 0; i < 150; ++i) cwd.writeFile("p" + std::to_string(1000 - i) + "x01.bmp");
+    const std::vector<std::string> entries = scan();
+    ASSERT_EQ(entries.size(), 100u);
+    for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1], entries[i]);
+    for (const std::string& entry : entries) EXPECT_TRUE(std::filesystem::is_regular_file(entry)) << entry;
+}
+
+TEST_F(Characters, SavedNameLoadsTheFirstMatchingFileIgnoringCase) {
+    cwd.writeFile("pCat07.bmp", Bitmap(350, 120));
+    cwd.writeFile("pCat05.bmp", Bitmap(400, 120));
+    cwd.writeFile("PDOG12.BMP", Bitmap(120, 10));
+    EXPECT_TRUE(startWith("cat"));
+    EXPECT_EQ(dialog.m_person.GetName(), "Cat") << "the name comes from the file";
+    EXPECT_EQ(dialog.m_person.GetFrameWidth(), 80) << "pCat05.bmp: 400 / 5";
+    EXPECT_EQ(dialog.m_person.GetHeight(), 120);
+    EXPECT_EQ(dialog.m_person.GetFrame(), 0u);
+}
+
+TEST_F(Characters, WithoutAMatchingFileTheBuiltInCharacterComes) {
+    cwd.writeFile("pCat05.bmp", Bitmap(400, 120));
+    for (const char* saved : {"", "Dog", "Cat05", "pCat05.bmp"}) {
+        dialog.m_person.Release();
+        EXPECT_TRUE(startWith(saved)) << saved;
+        expectBuiltIn();
+    }
+}
+
+TEST_F(Characters, ABrokenFileFallsBackToTheBuiltInCharacter) {
+    cwd.writeFile("pBad02.bmp", "BM not really a bitmap");
+    EXPECT_TRUE(startWith("Bad"));
+    expectBuiltIn();
+}
+
+TEST_F(Characters, WithoutTheBuiltInCharacterNothingIsLoaded) {
+    platform::testing::OverrideResource("BITMAP", IDB_PUMPKINETTE, std::nullopt);
+    EXPECT_FALSE(startWith(""));
+    EXPECT_FALSE(dialog.m_person.IsValid());
+}
+
+}  // namespace
