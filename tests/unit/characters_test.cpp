@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "clock/clock_dialog.h"
+#include "platform/gdi.h"
+#include "platform/region.h"
 #include "platform/testing.h"
 #include "res/resource_ids.h"
 #include "working_directory.h"
@@ -83,8 +85,10 @@ protected:
     static void SetUpTestSuite() { platform::testing::StartGuiForTests(); }
     void TearDown() override {
         platform::testing::ClearResourceOverrides();
-        CloseHandle(dialog.m_threadIdle);  // the close path's work, which never runs here
+        // The close path and the window would give these up; neither exists here.
+        CloseHandle(dialog.m_threadIdle);
         CloseHandle(dialog.m_stopEvent);
+        DeleteObject(dialog.m_hRgn);
     }
 
     // The catalogue of the current directory.
