@@ -16,8 +16,12 @@ ClockDialog::ClockDialog(CWnd* parent)
     m_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
-// The handles are closed by the close path and the region belongs to the window.
-ClockDialog::~ClockDialog() = default;
+// The close path closes the handles; after a failed start-up they are still open.
+// The region belongs to the window.
+ClockDialog::~ClockDialog() {
+    for (HANDLE handle : {m_threadIdle, m_stopEvent, m_thread})
+        if (handle) CloseHandle(handle);
+}
 
 BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_WM_PAINT()
@@ -55,30 +59,31 @@ BOOL ClockDialog::OnInitDialog() {
     CString title;
     title.LoadString(IDS_APP_NAME);
     SetWindowText(title);
-    (void)savedPerson;
+
+    StartScene(savedPerson);
     return FALSE;
 }
 
-void ClockDialog::OnCancel() {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    GetWindowPlacement(&placement);
-    CWinApp* app = AfxGetApp();
-    CString number;
-    number.Format("%d", static_cast<int>(placement.rcNormalPosition.left));
-    app->WriteProfileString(kSettings, "X", number);
-    number.Format("%d", static_cast<int>(placement.rcNormalPosition.top));
-    app->WriteProfileString(kSettings, "Y", number);
-    app->WriteProfileString(kSettings, "Person", "");
-    number.Format("%d", m_soundOn);
-    app->WriteProfileString(kSettings, "Sound", number);
-
-    CDialog::OnCancel();
+void ClockDialog::FailStartup(UINT messageId) {
+    EndDialog(0);
+    AfxMessageBox(messageId, MB_ICONERROR);
 }
 
-BOOL ClockDialog::PreTranslateMessage(MSG* message) { return CDialog::PreTranslateMessage(message); }
+// The tool tip sees the mouse only through what the dialog's loop hands on.
+BOOL ClockDialog::PreTranslateMessage(MSG* message) {
+    m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(message));
+    return CDialog::PreTranslateMessage(message);
+}
 
-void ClockDialog::OnPaint() { CDialog::OnPaint(); }
+void ClockDialog::OnPaint() {
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    // Only an outside request can minimise the clock; the window manager then
+    // shows the icon set with WM_SETICON.
+    Default();
+}
 
 HCURSOR ClockDialog::OnQueryDragIcon() { return m_hIcon; }
 

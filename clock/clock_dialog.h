@@ -1,10 +1,13 @@
 // The clock window: a frameless, always-on-top 150 x 150 popup cut to an ellipse,
 // without a task-bar button, dragged by any point. It owns every object of the
-// clock.
+// clock and runs the animation thread that draws it.
 #pragma once
 
+#include "engine/dxscreen.h"
+#include "engine/dxsprite.h"
 #include "platform/framework.h"
 #include "platform/kernel.h"
+#include "sound/dxsound.h"
 
 class ClockDialog : public CDialog {
 public:
@@ -13,6 +16,12 @@ public:
 
     HICON m_hIcon;
     HRGN m_hRgn;
+    CToolTipCtrl m_toolTip;
+    CDXScreen m_screen;
+    CDXSprite m_person;
+    CDXSprite m_face;
+    CDXSprite m_hands;
+    CDXSound m_sound;
     CString m_startupDir;
     CStringList m_characterFiles;
     int m_size;
@@ -22,6 +31,27 @@ public:
     HANDLE m_thread;
 
     BOOL PreTranslateMessage(MSG* message) override;
+
+    // Animation thread.
+    BOOL StartAnimation();
+    void StopAnimation();
+    static DWORD AnimationThreadProc(LPVOID window);
+    DWORD RunAnimationLoop();
+    BOOL TickFrame();
+
+    // Hands renderer.
+    void DrawHands(WORD hour, WORD minute, WORD second);
+
+    // Character catalogue.
+    void ScanCharacters();
+    static void SortStringList(CStringList& list);
+    static CString CharacterNameFromPath(const CString& path);
+    static int CharacterFramesFromPath(const CString& path);
+    BOOL LoadCharacterFile(const CString& path);
+    BOOL LoadBuiltInCharacter();
+    BOOL LoadStartupCharacter(const CString& savedName);
+
+    void LocateStartupFolder();
 
 protected:
     BOOL OnInitDialog() override;
@@ -39,4 +69,10 @@ protected:
 private:
     // Position read from the settings, corrected to the work area.
     POINT InitialPosition() const;
+    // Builds the scene; FALSE after a failure has ended the dialog.
+    BOOL StartScene(const CString& savedPerson);
+    // Ends the dialog, then tells the user why.
+    void FailStartup(UINT messageId);
+    // Puts a sprite in the middle of the screen (halved unsigned differences).
+    void CentreSprite(CDXSprite& sprite);
 };

@@ -12,6 +12,7 @@
 #include "platform/bitmap_file.h"
 #include "platform/ddraw_present.h"
 #include "platform/ddraw_testing.h"
+#include "platform/faults.h"
 #include "platform/gdi.h"
 #include "platform/gdi_pixels.h"
 #include "platform/window.h"
@@ -379,6 +380,7 @@ public:
             desc->dwHeight > platform::MaxBitmapSide ||
             std::size_t{desc->dwWidth} * desc->dwHeight > platform::MaxBitmapBytes / 4)
             return DDERR_INVALIDPARAMS;
+        if (!platform::faults::TakeOffscreenSurface()) return E_OUTOFMEMORY;
         try {
             *surface = new Surface(m_window.load(), static_cast<int>(desc->dwWidth), static_cast<int>(desc->dwHeight));
         } catch (const std::bad_alloc&) {
@@ -403,6 +405,7 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer
     if (directDraw == nullptr) return DDERR_INVALIDPARAMS;
     *directDraw = nullptr;
     if (driver != nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
+    if (platform::faults::DirectDrawUnavailable()) return E_FAIL;
     *directDraw = new DirectDraw;
     return DD_OK;
 }

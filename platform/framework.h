@@ -23,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/framework_core.h"
@@ -187,6 +188,40 @@ private:
     bool m_ended = false;
     int m_result = 0;
     void* m_loop = nullptr;
+};
+
+// Tool tips, shown with the desktop's own tool tip window.
+// - The tool tip learns of the mouse only through relayed messages
+//   (TTM_RELAYEVENT with the MSG as lParam): a mouse move over a tool's window
+//   shows the tool's text at the pointer after a short rest; a button press or
+//   the mouse leaving the window hides it. It stays while the mouse rests.
+// - UpdateTipText may be called from any thread and never waits for the
+//   user-interface thread; a tip on screen shows the new text at once.
+// - The tip window carries its text as its title too, for accessibility tools.
+constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
+constexpr UINT TTF_IDISHWND = 0x0001;
+
+class CToolTipCtrl : public CWnd {
+    DECLARE_DYNAMIC(CToolTipCtrl)
+
+public:
+    CToolTipCtrl();
+    ~CToolTipCtrl() override;
+
+    BOOL Create(CWnd* parent, DWORD style = 0);
+    void Activate(BOOL activate);
+    // One tool standing for a whole window (TTF_IDISHWND); rect is ignored.
+    BOOL AddTool(CWnd* window, LPCSTR text = "", const RECT* rect = nullptr, UINT_PTR toolId = 0);
+    void UpdateTipText(LPCSTR text, CWnd* window, UINT_PTR toolId = 0);
+    void RelayEvent(MSG* message);
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
 };
 
 // Message box types and results.

@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include "platform/xdg.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,13 +38,6 @@ struct Group {
 
 using IniFile = std::vector<Group>;
 
-std::string configHome() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config";
-}
-
 std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -63,7 +58,7 @@ std::optional<HKEY__> keyFor(HKEY parent, LPCSTR subKey) {
         if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos ||
             part.find_first_of("[]\n\r") != std::string::npos)
             return std::nullopt;
-    return HKEY__{configHome() + "/" + parts[1] + "/" + parts[2] + ".conf", parts.size() == 4 ? parts[3] : ""};
+    return HKEY__{platform::XdgConfigHome() + "/" + parts[1] + "/" + parts[2] + ".conf", parts.size() == 4 ? parts[3] : ""};
 }
 
 std::optional<IniFile> readIni(const std::string& path) {

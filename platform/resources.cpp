@@ -4,11 +4,14 @@
 #include <QFile>
 
 #include <cstring>
+#include <list>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/faults.h"
 #include "platform/testing.h"
 
 // Resource files compiled into a static library need an explicit init.
@@ -24,7 +27,9 @@ struct ResourceStore {
     std::mutex mutex;
     std::map<std::pair<std::string, UINT>, std::optional<std::string>> overrides;
     std::map<UINT, std::optional<std::string>> stringOverrides;
-    std::map<std::pair<std::string, UINT>, Resource*> loaded;  // never freed: handles stay valid
+    // Handles stay valid for the life of the process: a replaced resource is kept.
+    std::map<std::pair<std::string, UINT>, Resource*> current;
+    std::list<std::unique_ptr<Resource>> kept;
 };
 
 ResourceStore& store() {
@@ -89,13 +94,19 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     ResourceStore& s = store();
     std::lock_guard lock(s.mutex);
     std::optional<std::string> bytes;
-    if (auto it = s.overrides.find(key); it != s.overrides.end())
+    if (platform::faults::ResourceMissing(kind, id)) return nullptr;
+    if (platform::faults::ResourceBroken(kind, id))
+        bytes = std::string("BM\x10\0\0\0garbage", 13);
+    else if (auto it = s.overrides.find(key); it != s.overrides.end())
         bytes = it->second;
     else
         bytes = readEmbedded(kind, id);
     if (!bytes) return nullptr;
-    Resource*& slot = s.loaded[key];
-    if (!slot || slot->bytes != *bytes) slot = new Resource{*bytes};
+    Resource*& slot = s.current[key];
+    if (!slot || slot->bytes != *bytes) {
+        s.kept.push_back(std::make_unique<Resource>(Resource{*bytes}));
+        slot = s.kept.back().get();
+    }
     return reinterpret_cast<HRSRC>(slot);
 }
 

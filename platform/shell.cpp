@@ -1,10 +1,14 @@
 #include "platform/shell.h"
 
+#include "platform/xdg.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 HINSTANCE result(std::uintptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
@@ -20,4 +24,39 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR directory
         url = QUrl::fromLocalFile(base.absoluteFilePath(name));
     }
     return result(QDesktopServices::openUrl(url) ? 42 : 2);
+}
+
+struct ITEMIDLIST {
+    std::string path;
+};
+
+namespace {
+
+class ShellAllocator final : public IMalloc {
+public:
+    void Free(void* memory) override { delete static_cast<ITEMIDLIST*>(memory); }
+    ULONG Release() override { return 1; }
+};
+
+}  // namespace
+
+HRESULT SHGetMalloc(IMalloc** allocator) {
+    static ShellAllocator shared;
+    if (!allocator) return E_INVALIDARG;
+    *allocator = &shared;
+    return S_OK;
+}
+
+HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
+    if (!list) return E_INVALIDARG;
+    *list = nullptr;
+    if (folder != CSIDL_STARTUP) return E_INVALIDARG;
+    *list = new ITEMIDLIST{platform::XdgConfigHome() + "/autostart"};
+    return S_OK;
+}
+
+BOOL SHGetPathFromIDListA(const ITEMIDLIST* list, LPSTR path) {
+    if (!list || !path || list->path.size() >= MAX_PATH) return FALSE;
+    std::memcpy(path, list->path.c_str(), list->path.size() + 1);
+    return TRUE;
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -155,6 +156,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         if (pendingMove.armed && (event->buttons() & Qt::LeftButton)) followMove(event->globalPosition().toPoint());
         routeMouse(WM_NCMOUSEMOVE, WM_MOUSEMOVE, event);
+    }
+
+    void leaveEvent(QEvent*) override {
+        MSG message = makeMessage(m_window, WM_NCMOUSELEAVE, 0, 0);
+        route(message);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -506,15 +512,15 @@ BOOL GetCursorPos(POINT* point) {
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
     // Resource icons are shared and live as long as the program.
-    static std::map<std::uintptr_t, HICON> loaded;
+    static std::map<std::uintptr_t, std::unique_ptr<HICON__>> loaded;
     const auto key = reinterpret_cast<std::uintptr_t>(name);
-    if (auto it = loaded.find(key); it != loaded.end()) return it->second;
+    if (auto it = loaded.find(key); it != loaded.end()) return it->second.get();
     HRSRC resource = FindResourceA(instance, name, RT_ICON);
     if (!resource) return nullptr;
     QPixmap pixmap;
     const auto* bytes = static_cast<const uchar*>(LockResource(LoadResource(instance, resource)));
     if (!pixmap.loadFromData(bytes, SizeofResource(instance, resource))) return nullptr;
-    return loaded[key] = new HICON__{QIcon(pixmap)};
+    return (loaded[key] = std::make_unique<HICON__>(HICON__{QIcon(pixmap)})).get();
 }
 
 namespace platform {

@@ -17,7 +17,8 @@
 // - Messages: a window answering WM_NCHITTEST with HTCAPTION gets WM_NCLBUTTONDOWN
 //   (and is moved by the window manager while the left button is held),
 //   WM_NCRBUTTONDOWN and WM_NCLBUTTONDBLCLK, each with the screen point in lParam.
-//   A window manager close request arrives as WM_CLOSE.
+//   A window manager close request arrives as WM_CLOSE. When the mouse leaves the
+//   window, WM_NCMOUSELEAVE goes through the input hook.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,8 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_USER = 0x0400;
 
 // Hit-test codes.

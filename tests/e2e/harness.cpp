@@ -104,6 +104,71 @@ void Picture::save(const std::string& pngPath) const {
     std::filesystem::remove(ppm);
 }
 
+namespace {
+
+std::uint32_t le32(const std::string& b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+void put32(std::string& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+Bitmap readBmp(const std::string& path) {
+    const std::string b = readFile(path);
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') throw std::runtime_error("not a BMP: " + path);
+    const std::uint32_t offset = le32(b, 10), header = le32(b, 14);
+    const int width = static_cast<int>(le32(b, 18));
+    const int rawHeight = static_cast<int>(le32(b, 22));
+    const int bits = static_cast<unsigned char>(b[28]) | static_cast<unsigned char>(b[29]) << 8;
+    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+    Bitmap bitmap{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        const int row = rawHeight < 0 ? y : height - 1 - y;
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = offset + row * stride;
+            std::size_t colour = at + static_cast<std::size_t>(x) * 3;
+            if (bits == 8) colour = 14 + header + 4 * static_cast<unsigned char>(b[at + x]);
+            bitmap.pixels.push_back(Rgb{static_cast<unsigned char>(b[colour + 2]),
+                                        static_cast<unsigned char>(b[colour + 1]),
+                                        static_cast<unsigned char>(b[colour])});
+        }
+    }
+    return bitmap;
+}
+
+void writeBmp(const std::string& path, const Bitmap& bitmap) {
+    const std::uint32_t stride = (static_cast<std::uint32_t>(bitmap.width) * 3 + 3) / 4 * 4;
+    const std::uint32_t size = stride * static_cast<std::uint32_t>(bitmap.height);
+    std::string b = "BM";
+    put32(b, 54 + size);
+    put32(b, 0);
+    put32(b, 54);
+    put32(b, 40);
+    put32(b, static_cast<std::uint32_t>(bitmap.width));
+    put32(b, static_cast<std::uint32_t>(bitmap.height));
+    put32(b, 1 | (24 << 16));
+    for (int i = 0; i < 6; ++i) put32(b, 0);
+    for (int y = bitmap.height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < bitmap.width; ++x) {
+            const Rgb c = bitmap.at(x, y);
+            row += static_cast<char>(c.b);
+            row += static_cast<char>(c.g);
+            row += static_cast<char>(c.r);
+        }
+        row.resize(stride, '\0');
+        b += row;
+    }
+    std::ofstream(path, std::ios::binary) << b;
+}
+
 Display::Display() {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
@@ -122,6 +187,8 @@ Display::Display() {
         return x("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
     });
     if (!managed) throw std::runtime_error("openbox did not start");
+    // openbox names itself before it has finished starting up.
+    run("sleep 0.5");
 }
 
 Display::~Display() {
@@ -200,6 +267,8 @@ Clock::Clock(const Display& display, const User& user, std::map<std::string, std
         {"XDG_CONFIG_HOME", user.config()},
         {"XDG_RUNTIME_DIR", user.root()},
         {"QT_QPA_PLATFORM", "xcb"},
+        // No session bus here: do not let the toolkit wait for one.
+        {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
     };
     for (auto& [name, value] : extraEnv) env[name] = value;
     std::string preloadList;

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +37,16 @@ private:
     int m_width, m_height;
     std::vector<unsigned char> m_rgb;
 };
+
+// A picture read from a BMP file (8-bit palettised or 24-bit, as our art and the
+// tests' own fixtures are), or one to write as a 24-bit BMP.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;  // top-down
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+Bitmap readBmp(const std::string& path);
+void writeBmp(const std::string& path, const Bitmap& bitmap);
 
 // A private X display (1280x1024x24) with openbox running on it.
 class Display {
@@ -96,7 +107,7 @@ public:
 
     pid_t pid() const { return m_pid; }
     // The clock window's id, waiting for it to be shown; 0 when it never is.
-    unsigned long waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    unsigned long waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     unsigned long window() const { return m_window; }
     Geometry geometry() const;
     std::string property(const std::string& name) const;

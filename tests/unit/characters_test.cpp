@@ -85,9 +85,7 @@ protected:
     static void SetUpTestSuite() { platform::testing::StartGuiForTests(); }
     void TearDown() override {
         platform::testing::ClearResourceOverrides();
-        // The close path and the window would give these up; neither exists here.
-        CloseHandle(dialog.m_threadIdle);
-        CloseHandle(dialog.m_stopEvent);
+        // The window would own the region; none exists here.
         DeleteObject(dialog.m_hRgn);
     }
 

@@ -73,8 +73,6 @@ protected:
         ASSERT_TRUE(backBuffer.CreateBlank(dd, 150, 150));
     }
     void TearDown() override {
-        CloseHandle(dialog->m_threadIdle);
-        CloseHandle(dialog->m_stopEvent);
         DeleteObject(dialog->m_hRgn);
         dialog.reset();
         backBuffer.Release();

@@ -1,0 +1,91 @@
+// Building the clock's scene at start-up and the close path.
+#include <cstdint>
+
+#include "clock/clock_dialog.h"
+#include "platform/shell.h"
+#include "res/resource_ids.h"
+
+namespace {
+constexpr LPCSTR kSettings = "Settings";
+}  // namespace
+
+// A frame larger than the screen wraps round and lands far outside it.
+void ClockDialog::CentreSprite(CDXSprite& sprite) {
+    const std::uint32_t dx = static_cast<std::uint32_t>(m_screen.GetWidth() - sprite.GetFrameWidth()) >> 1;
+    const std::uint32_t dy = static_cast<std::uint32_t>(m_screen.GetHeight() - sprite.GetHeight()) >> 1;
+    sprite.SetPosition(static_cast<int>(dx), static_cast<int>(dy));
+}
+
+BOOL ClockDialog::StartScene(const CString& savedPerson) {
+    if (!m_screen.Create(this, 0, 0)) {
+        FailStartup(IDS_ERR_DIRECTDRAW);
+        return FALSE;
+    }
+    if (!LoadStartupCharacter(savedPerson)) {
+        FailStartup(IDS_ERR_CHARACTER);
+        return FALSE;
+    }
+    CentreSprite(m_person);
+    if (!m_face.CreateFromResource(m_screen.GetDirectDraw(), MAKEINTRESOURCE(IDB_FACE), 0, 0, 1, "")) {
+        FailStartup(IDS_ERR_FACE);
+        return FALSE;
+    }
+    CentreSprite(m_face);
+    if (!m_hands.CreateBlank(m_screen.GetDirectDraw(), 0, 0, m_screen.GetWidth(), m_screen.GetHeight(), 1, "")) {
+        FailStartup(IDS_ERR_HANDS);
+        return FALSE;
+    }
+    m_sound.LoadFromResource(this, IDR_CHIME);
+
+    m_toolTip.Create(this, WS_POPUP);
+    m_toolTip.SendMessage(TTM_ACTIVATE, TRUE);
+    m_toolTip.AddTool(this, "", nullptr, 0);
+
+    LocateStartupFolder();
+    StartAnimation();
+    return TRUE;
+}
+
+void ClockDialog::LocateStartupFolder() {
+    m_startupDir.Empty();
+    IMalloc* allocator = nullptr;
+    if (FAILED(SHGetMalloc(&allocator))) return;
+    LPITEMIDLIST list = nullptr;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_STARTUP, &list))) {
+        char path[MAX_PATH] = "";
+        SHGetPathFromIDListA(list, path);
+        m_startupDir = path;
+        allocator->Free(list);
+    }
+    allocator->Release();
+}
+
+void ClockDialog::OnCancel() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(&placement);
+    CWinApp* app = AfxGetApp();
+    CString number;
+    number.Format("%d", static_cast<int>(placement.rcNormalPosition.left));
+    app->WriteProfileString(kSettings, "X", number);
+    number.Format("%d", static_cast<int>(placement.rcNormalPosition.top));
+    app->WriteProfileString(kSettings, "Y", number);
+    app->WriteProfileString(kSettings, "Person", m_person.GetName());
+    number.Format("%d", m_soundOn);
+    app->WriteProfileString(kSettings, "Sound", number);
+
+    StopAnimation();
+
+    for (HANDLE* handle : {&m_threadIdle, &m_stopEvent, &m_thread}) {
+        if (*handle) CloseHandle(*handle);
+        *handle = nullptr;
+    }
+
+    m_sound.Release();
+    m_hands.Release();
+    m_face.Release();
+    m_person.Release();
+    m_screen.ReleaseAll();
+
+    CDialog::OnCancel();
+}

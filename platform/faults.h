@@ -1,0 +1,23 @@
+// Faults that tests inject into the platform stand-ins, so that the program's
+// failure paths can be shown for real. Set from the environment variable
+// VELOMIRE_TEST_FAULTS when the program starts, or by platform::testing::SetFaults;
+// never set in normal use. A comma-separated list of:
+//   no-directdraw            DirectDrawCreate fails
+//   offscreen-surfaces=N     only N off-screen surfaces can be made
+//   missing-resource=T/ID    the resource of type T (e.g. BITMAP) and id is missing
+//   broken-resource=T/ID     the resource's bytes are garbage
+#pragma once
+
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace platform::faults {
+
+bool DirectDrawUnavailable();
+// Counts one off-screen surface; false once the limit is reached.
+bool TakeOffscreenSurface();
+bool ResourceMissing(const std::string& type, UINT id);
+bool ResourceBroken(const std::string& type, UINT id);
+
+}  // namespace platform::faults

@@ -1,0 +1,375 @@
+// The running clock as a user meets it: the picture, the tool tip, the chime,
+// the characters in the working directory, the start-up failures and the close.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "harness.h"
+
+using namespace std::chrono_literals;
+using e2e::run;
+
+namespace {
+
+const std::string kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+const std::string kSource = VELOMIRE_SOURCE_DIR;
+
+// Time frozen or started at a given moment; the monotonic clock stays real so
+// timers and sleeps keep working.
+std::map<std::string, std::string> fakeTime(const std::string& at) {
+    return {{"FAKETIME", at}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
+
+class RunningClock : public ::testing::Test {
+protected:
+    e2e::Display display;
+    e2e::User user;
+
+    void clickAndKey(const e2e::Clock& clock, const std::string& key) {
+        const e2e::Geometry g = clock.geometry();
+        display.x("xdotool mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75) +
+                  " click 1 sleep 0.3 key " + key);
+    }
+
+    void closeWithEsc(e2e::Clock& clock) {
+        clickAndKey(clock, "Escape");
+        const auto code = clock.waitForExit(5s);
+        ASSERT_TRUE(code.has_value()) << "the clock did not end after Esc";
+        EXPECT_EQ(*code, 0) << clock.output();
+    }
+
+    e2e::Picture clockPicture(const e2e::Clock& clock) {
+        const e2e::Geometry g = clock.geometry();
+        return display.capture(g.x, g.y, 150, 150);
+    }
+};
+
+// ---- The picture ----
+
+// libfaketime's frozen mode also freezes the program's sleeps, so the clock
+// starts a second early and the picture is taken during 10:10:30.
+TEST_F(RunningClock, AtTenTenThirtyTheHandsFaceAndCharacterAreWhereTheyBelong) {
+    e2e::Clock clock(display, user, fakeTime("@2026-12-17 10:10:29"), {kFakeTime});
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(e2e::eventually(
+        [&] {
+            shot = clockPicture(clock);
+            return shot->at(75, 130) == e2e::Rgb{0, 0, 0} && shot->at(75, 139) == e2e::Rgb{0, 0, 0};
+        },
+        4s))
+        << "the second hand never pointed at 30";
+    const e2e::Picture& picture = *shot;
+    picture.save(user.root() + "/../velomire-10-10-30.png");
+
+    EXPECT_EQ(picture.at(59, 64), (e2e::Rgb{255, 192, 192})) << "inside the hour hand";
+    EXPECT_EQ(picture.at(103, 60), (e2e::Rgb{192, 192, 255})) << "inside the minute hand";
+    EXPECT_EQ(picture.at(75, 75), (e2e::Rgb{192, 255, 192})) << "the centre dot";
+    for (int y : {90, 110, 125, 139}) EXPECT_EQ(picture.at(75, y), (e2e::Rgb{0, 0, 0})) << "second hand at y " << y;
+    EXPECT_NE(picture.at(75, 141), (e2e::Rgb{0, 0, 0})) << "the second hand ends before (75,140)";
+
+    // Everywhere else inside the window's circle: the character's frames over the
+    // face. Pixels of the hands' colours are left out.
+    const e2e::Bitmap face = e2e::readBmp(kSource + "/res/bitmap130.bmp");
+    const e2e::Bitmap person = e2e::readBmp(kSource + "/res/bitmap129.bmp");
+    const e2e::Rgb faceKey = face.at(0, 0), personKey = person.at(0, 0);
+    auto isHand = [](e2e::Rgb c) {
+        return c == e2e::Rgb{255, 192, 192} || c == e2e::Rgb{192, 192, 255} || c == e2e::Rgb{192, 255, 192} ||
+               c == e2e::Rgb{0, 0, 0};
+    };
+    int faceChecked = 0, faceMatched = 0, personChecked = 0, personMatched = 0;
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 150; ++x) {
+            const e2e::Rgb shown = picture.at(x, y);
+            if (std::hypot(x + 0.5 - 75, y + 0.5 - 75) > 74 || isHand(shown)) continue;
+            const bool inPerson = x >= 37 && x < 112 && y >= 25 && y < 125;
+            const e2e::Rgb frame0 = inPerson ? person.at(x - 37, y - 25) : personKey;
+            const e2e::Rgb frame1 = inPerson ? person.at(x - 37 + 75, y - 25) : personKey;
+            if (frame0 == personKey && frame1 == personKey) {
+                if (face.at(x, y) == faceKey) continue;
+                ++faceChecked;
+                faceMatched += shown == face.at(x, y);
+            } else if (frame0 != personKey && frame1 != personKey) {
+                ++personChecked;
+                personMatched += shown == frame0 || shown == frame1;
+            }
+        }
+    }
+    EXPECT_GT(faceChecked, 5000);
+    EXPECT_GE(faceMatched, faceChecked * 98 / 100) << "the face shows around the character";
+    EXPECT_GT(personChecked, 2000);
+    EXPECT_GE(personMatched, personChecked * 98 / 100) << "the built-in character stands at (37,25)";
+    closeWithEsc(clock);
+}
+
+// ---- The tool tip ----
+
+std::string toolTipText(const e2e::Display& display, pid_t pid) {
+    const std::string ids = display.x("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null");
+    std::istringstream in(ids);
+    std::string id;
+    while (std::getline(in, id)) {
+        const std::string name = display.x("xprop -id " + id + " _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null");
+        if (name.find("TOOLTIP") == std::string::npos) continue;
+        const auto open = name.find('"'), close = name.rfind('"');
+        if (open != std::string::npos && close > open) return name.substr(open + 1, close - open - 1);
+    }
+    return "";
+}
+
+TEST_F(RunningClock, HoveringShowsTheLongDateAndTheTimeRebuiltEachSecond) {
+    e2e::Clock clock(display, user, [] {
+        auto env = fakeTime("@2026-12-17 10:10:28");
+        env["LANG"] = "ru_RU.UTF-8";
+        return env;
+    }(), {kFakeTime});
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    const e2e::Geometry g = clock.geometry();
+    display.x("xdotool mousemove " + std::to_string(g.x + 70) + " " + std::to_string(g.y + 70) +
+              " sleep 0.1 mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75));
+    std::string first;
+    ASSERT_TRUE(e2e::eventually([&] { return !(first = toolTipText(display, clock.pid())).empty(); }, 5s))
+        << "no tool tip shown";
+    const std::regex longDateAndTime("17 декабря 2026 г\\. 10:1\\d:\\d\\d");
+    EXPECT_TRUE(std::regex_match(first, longDateAndTime)) << first;
+    std::string later;
+    EXPECT_TRUE(e2e::eventually([&] { return (later = toolTipText(display, clock.pid())) != first; }, 3s))
+        << "the text did not change: " << first;
+    EXPECT_TRUE(std::regex_match(later, longDateAndTime)) << later;
+    closeWithEsc(clock);
+}
+
+// ---- The chime ----
+
+// Onsets of sound in a wave file written by OpenAL Soft: times in seconds.
+std::vector<double> soundOnsets(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+                                             static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8; };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 44) return {};
+    std::size_t at = 12, data = 0;
+    unsigned format = 1, channels = 1, rate = 44100, bits = 16;
+    while (at + 8 <= b.size()) {
+        const std::string id = b.substr(at, 4);
+        const std::size_t size = u32(at + 4);
+        if (id == "fmt ") {
+            format = u16(at + 8);
+            channels = u16(at + 10);
+            rate = u32(at + 12);
+            bits = u16(at + 22);
+        }
+        if (id == "data") {
+            data = at + 8;
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (!data) return {};
+    const std::size_t frameBytes = channels * bits / 8;
+    auto sample = [&](std::size_t frame) -> double {
+        const std::size_t p = data + frame * frameBytes;
+        if (bits == 8) return (static_cast<unsigned char>(b[p]) - 128) / 128.0;
+        if (bits == 16) return static_cast<std::int16_t>(u16(p)) / 32768.0;
+        if (format == 3) {
+            float f;
+            std::memcpy(&f, b.data() + p, 4);
+            return f;
+        }
+        return static_cast<std::int32_t>(u32(p)) / 2147483648.0;
+    };
+    const std::size_t frames = (b.size() - data) / frameBytes;
+    const std::size_t window = rate / 20;
+    std::vector<double> onsets;
+    double quietSince = 0;
+    bool sounding = false;
+    for (std::size_t start = 0; start + window <= frames; start += window) {
+        double energy = 0;
+        for (std::size_t f = start; f < start + window; ++f) energy += sample(f) * sample(f);
+        const double rms = std::sqrt(energy / window);
+        const double t = static_cast<double>(start) / rate;
+        if (rms > 0.02 && !sounding && t - quietSince >= 0.5) onsets.push_back(t);
+        if (rms > 0.02) sounding = true;
+        if (rms < 0.005) {
+            if (sounding) quietSince = t;
+            sounding = false;
+        }
+    }
+    return onsets;
+}
+
+class Chime : public RunningClock {
+protected:
+    std::string wavePath() const { return user.root() + "/sound.wav"; }
+
+    std::vector<double> runAndListen(const std::string& startAt, std::chrono::milliseconds runFor) {
+        const std::string conf = user.root() + "/alsoft.conf";
+        std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wavePath() << "\n";
+        auto env = fakeTime(startAt);
+        env["ALSOFT_CONF"] = conf;
+        e2e::Clock clock(display, user, env, {kFakeTime});
+        EXPECT_NE(clock.waitForWindow(), 0u) << clock.output();
+        run("sleep " + std::to_string(runFor.count() / 1000.0));
+        closeWithEsc(clock);
+        EXPECT_TRUE(std::filesystem::exists(wavePath())) << "OpenAL wrote no output: " << clock.output();
+        return soundOnsets(wavePath());
+    }
+};
+
+TEST_F(Chime, SoundsOnceAtTheTurnToHalfPast) {
+    const auto onsets = runAndListen("@2026-12-17 12:29:57", 6500ms);
+    ASSERT_EQ(onsets.size(), 1u);
+    EXPECT_GT(onsets[0], 1.5) << "before 12:30:00";
+    EXPECT_LT(onsets[0], 4.0) << "well after 12:30:00";
+}
+
+TEST_F(Chime, StartingOnTheHalfHourSoundsNothing) { EXPECT_TRUE(runAndListen("@2026-12-17 12:30:00", 3s).empty()); }
+
+TEST_F(Chime, SoundOffSoundsNothing) {
+    user.writeSettings("[Settings]\nSound=0\n");
+    EXPECT_TRUE(runAndListen("@2026-12-17 12:29:58", 5s).empty());
+    EXPECT_EQ(user.settings().at("Sound"), "0");
+}
+
+// ---- Characters in the working directory ----
+
+// A strip of frames, each filled with its own colour on a key-coloured border.
+e2e::Bitmap stripOfColours(int width, int height, int frames) {
+    e2e::Bitmap strip{width, height, {}};
+    const int frameWidth = width / frames;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int frame = x / frameWidth, fx = x % frameWidth;
+            const bool border = y < 2 || y >= height - 2 || fx < 2 || fx >= frameWidth - 2 || frame >= frames;
+            strip.pixels.push_back(border ? e2e::Rgb{255, 0, 255}
+                                          : e2e::Rgb{40 * frame + 20, 200 - 30 * frame, 90 + frame});
+        }
+    return strip;
+}
+
+TEST_F(RunningClock, SavedCharacterFromTheWorkingDirectoryIsShownCentredAndSavedByItsName) {
+    e2e::writeBmp(user.work() + "/pCat05.bmp", stripOfColours(400, 120, 5));
+    user.writeSettings("[Settings]\nPerson=cat\n");
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    run("sleep 0.5");
+    const e2e::Picture picture = clockPicture(clock);
+    auto isCatColour = [](e2e::Rgb c) {
+        for (int frame = 0; frame < 5; ++frame)
+            if (c == e2e::Rgb{40 * frame + 20, 200 - 30 * frame, 90 + frame}) return true;
+        return false;
+    };
+    // An 80 x 120 frame centred in 150 x 150 covers x 35..114 and y 15..134.
+    EXPECT_TRUE(isCatColour(picture.at(38, 18)));
+    EXPECT_TRUE(isCatColour(picture.at(111, 131)));
+    EXPECT_FALSE(isCatColour(picture.at(33, 70)));
+    EXPECT_FALSE(isCatColour(picture.at(117, 70)));
+    closeWithEsc(clock);
+    EXPECT_EQ(user.settings().at("Person"), "Cat");
+}
+
+TEST_F(RunningClock, FilesOutsideTheNamingRuleAndBrokenFilesFallBackToPumpkinetteSilently) {
+    e2e::writeBmp(user.work() + "/pCat00.bmp", stripOfColours(80, 120, 1));
+    e2e::writeBmp(user.work() + "/pCat5.bmp", stripOfColours(80, 120, 1));
+    std::filesystem::create_directory(user.work() + "/pDir05.bmp");
+    std::ofstream(user.work() + "/pBad02.bmp") << "BM this is not a bitmap";
+    for (const char* person : {"Cat", "Dir", "Bad"}) {
+        user.writeSettings(std::string("[Settings]\nPerson=") + person + "\n");
+        e2e::Clock clock(display, user);
+        ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+        run("sleep 0.5");
+        const std::string windows = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()));
+        EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << "no message box for " << person;
+        const e2e::Bitmap pumpkinette = e2e::readBmp(kSource + "/res/bitmap129.bmp");
+        const e2e::Picture picture = clockPicture(clock);
+        int matched = 0, checked = 0;
+        for (int y = 25; y < 60; ++y)
+            for (int x = 37; x < 112; ++x) {
+                const e2e::Rgb frame0 = pumpkinette.at(x - 37, y - 25), frame1 = pumpkinette.at(x - 37 + 75, y - 25);
+                if (frame0 == pumpkinette.at(0, 0) || frame1 == pumpkinette.at(0, 0)) continue;
+                ++checked;
+                matched += picture.at(x, y) == frame0 || picture.at(x, y) == frame1;
+            }
+        EXPECT_GE(matched, checked * 9 / 10) << person << ": Pumpkinette at (37,25)";
+        closeWithEsc(clock);
+        EXPECT_EQ(user.settings().at("Person"), "") << person;
+    }
+}
+
+// ---- Start-up failures ----
+
+struct StartupFailure {
+    const char* fault;
+    const char* message;
+};
+
+class StartupFailures : public RunningClock, public ::testing::WithParamInterface<StartupFailure> {};
+
+TEST_P(StartupFailures, ShowTheirMessageEndTheProgramAndWriteNothing) {
+    e2e::Clock clock(display, user, {{"VELOMIRE_TEST_FAULTS", GetParam().fault}});
+    std::string box;
+    ASSERT_TRUE(e2e::eventually(
+        [&] {
+            box = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
+                            " --name '^Velomire$' 2>/dev/null");
+            return !box.empty();
+        },
+        10s))
+        << clock.output();
+    box = box.substr(0, box.find('\n'));
+    const e2e::Geometry g = [&] {
+        e2e::Geometry geometry;
+        const std::string info = display.x("xwininfo -id " + box);
+        geometry.width = std::atoi(info.c_str() + info.find("Width:") + 6);
+        return geometry;
+    }();
+    EXPECT_NE(g.width, 150) << "the clock window itself never shows";
+    // The box copies its caption and text on Ctrl+C.
+    display.x("xdotool windowactivate --sync " + box + " key ctrl+c");
+    std::string copied;
+    e2e::eventually([&] { return !(copied = display.x("xclip -o -selection clipboard 2>/dev/null")).empty(); });
+    EXPECT_NE(copied.find("Velomire"), std::string::npos) << copied;
+    EXPECT_NE(copied.find(std::string("Ошибка запуска Velomire\n") + GetParam().message), std::string::npos) << copied;
+    display.x("xdotool windowactivate --sync " + box + " key Return");
+    const auto code = clock.waitForExit(5s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    EXPECT_FALSE(std::filesystem::exists(user.settingsPath())) << "no setting is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, StartupFailures,
+    ::testing::Values(StartupFailure{"no-directdraw", "Не могу инициализировать систему DirectDraw 3.x"},
+                      StartupFailure{"missing-resource=BITMAP/129", "Не могу загрузить изображение персонажа"},
+                      StartupFailure{"broken-resource=BITMAP/130", "Не могу загрузить изображение циферблата"},
+                      StartupFailure{"offscreen-surfaces=3", "Не могу создать изображение стрелок циферблата"}));
+
+// ---- Closing ----
+
+TEST_F(RunningClock, EscSavesStopsAndExitsWithinASecond) {
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    run("sleep 1");
+    const e2e::Geometry g = clock.geometry();
+    display.x("xdotool mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75) + " click 1");
+    run("sleep 0.3");
+    const auto pressed = std::chrono::steady_clock::now();
+    display.x("xdotool key Escape");
+    const auto code = clock.waitForExit(5s);
+    const auto took = std::chrono::steady_clock::now() - pressed;
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << clock.output();
+    EXPECT_LT(took, 1s);
+    EXPECT_EQ(user.settings().at("Sound"), "1");
+    EXPECT_EQ(clock.output().find("ERROR"), std::string::npos) << clock.output();
+}
+
+}  // namespace
