@@ -1,7 +1,9 @@
 #include "platform/framework.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -50,6 +52,23 @@ const DialogTemplate* findTemplate(UINT id) {
 }
 
 std::vector<platform::testing::ShownMessageBox>* g_capturedBoxes = nullptr;
+
+// Ctrl+C copies the caption and the text, as message boxes do on Windows.
+class CopyableMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + windowTitle() + "\n" + rule + text() + "\n" + rule + "OK\n" +
+                                              rule);
+    }
+};
 
 }  // namespace
 
@@ -301,7 +320,7 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT) {
         g_capturedBoxes->push_back({caption ? caption : "", text ? text : "", type});
         return IDOK;
     }
-    QMessageBox box((type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon,
+    CopyableMessageBox box((type & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon,
                     QString::fromUtf8(caption ? caption : ""), QString::fromUtf8(text ? text : ""), QMessageBox::Ok);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();

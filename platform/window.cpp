@@ -15,11 +15,12 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,11 +72,36 @@ struct PendingMove {
     QPoint windowAtPress;
 };
 
-// The X11 connection when the program runs on X11, else null.
-Display* x11Display() {
+// The X11 connection when the program runs on X11, else null. Requests go
+// through xcb, as Qt's own do, so they never interleave with Qt's events.
+xcb_connection_t* x11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+bool windowManagerSupports(xcb_connection_t* connection, xcb_atom_t feature) {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, 0, rootWindow(connection), internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+    const bool supported = std::find(atoms, atoms + count, feature) != atoms + count;
+    std::free(reply);
+    return supported;
 }
 
 MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -183,41 +209,27 @@ private:
     // Asks the window manager to move the window as if the drag had begun at the
     // press, so the window keeps the pointer's offset from the press on.
     bool startWindowManagerMove(const QPoint& pressGlobal) {
-        Display* display = x11Display();
-        if (!display) return windowHandle() && windowHandle()->startSystemMove();
-        const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
-        if (!windowManagerSupports(display, moveResize)) return false;
-        constexpr long kMove = 8, kLeftButton = 1, kFromApplication = 1;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = static_cast<Window>(winId());
-        event.xclient.message_type = moveResize;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = pressGlobal.x();
-        event.xclient.data.l[1] = pressGlobal.y();
-        event.xclient.data.l[2] = kMove;
-        event.xclient.data.l[3] = kLeftButton;
-        event.xclient.data.l[4] = kFromApplication;
-        XUngrabPointer(display, CurrentTime);
-        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
-        XFlush(display);
+        xcb_connection_t* connection = x11Connection();
+        if (!connection) return windowHandle() && windowHandle()->startSystemMove();
+        const xcb_atom_t moveResize = internAtom(connection, "_NET_WM_MOVERESIZE");
+        if (!windowManagerSupports(connection, moveResize)) return false;
+        constexpr std::uint32_t kMove = 8, kLeftButton = 1, kFromApplication = 1;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(winId());
+        event.type = moveResize;
+        event.data.data32[0] = static_cast<std::uint32_t>(pressGlobal.x());
+        event.data.data32[1] = static_cast<std::uint32_t>(pressGlobal.y());
+        event.data.data32[2] = kMove;
+        event.data.data32[3] = kLeftButton;
+        event.data.data32[4] = kFromApplication;
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        xcb_send_event(connection, 0, rootWindow(connection),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
         return true;
-    }
-
-    static bool windowManagerSupports(Display* display, Atom feature) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0,
-                               4096, False, XA_ATOM, &type, &format, &count, &after, &data) != Success ||
-            !data)
-            return false;
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        const bool supported = std::find(atoms, atoms + count, feature) != atoms + count;
-        XFree(data);
-        return supported;
     }
 
     void recordGeometry() {
@@ -299,14 +311,13 @@ void paintPicture(HWND window) {
 // Qt has no flag for it: a tool window tells the window manager itself that it
 // wants no task-bar or pager entry, before it is mapped.
 void markSkipTaskbar(HWND window) {
-    Display* display = x11Display();
-    if (!display || !(window->exStyle & WS_EX_TOOLWINDOW)) return;
-    const Window id = static_cast<Window>(window->widget->winId());
-    Atom states[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
-                     XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
-    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
-                    reinterpret_cast<unsigned char*>(states), 2);
-    XFlush(display);
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !(window->exStyle & WS_EX_TOOLWINDOW)) return;
+    const xcb_atom_t states[] = {internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window->widget->winId()),
+                        internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(connection);
 }
 
 void startMoveByMouse(HWND window) {

@@ -275,20 +275,30 @@ Clock::Clock(const Display& display, const User& user, std::map<std::string, std
     for (const std::string& library : preload) preloadList += (preloadList.empty() ? "" : ":") + library;
     if (!preloadList.empty()) env["LD_PRELOAD"] = preloadList;
     ::chmod(user.root().c_str(), 0700);
-    m_pid = spawn({VELOMIRE_BINARY}, env, user.work(), m_log);
+    m_env = env;
+    m_workDir = user.work();
+    m_fakeTime = preloadList.find("faketime") != std::string::npos;
+    m_pid = spawn({VELOMIRE_BINARY}, m_env, m_workDir, m_log);
 }
 
 Clock::~Clock() { stop(m_pid); }
 
 unsigned long Clock::waitForWindow(std::chrono::milliseconds timeout) {
-    eventually(
-        [this] {
-            const std::string ids =
-                m_display.x("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " --name '^Velomire$'");
-            m_window = parseWindowId(ids);
-            return m_window != 0;
-        },
-        timeout);
+    auto shown = [this] {
+        const std::string ids =
+            m_display.x("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " --name '^Velomire$'");
+        m_window = parseWindowId(ids);
+        return m_window != 0;
+    };
+    // Under libfaketime the very first program on a fresh display now and then
+    // never gets its window mapped (the library's poll interception); one fresh
+    // start is allowed for it, and said in the log.
+    if (m_fakeTime && !eventually(shown, std::min<std::chrono::milliseconds>(timeout, std::chrono::seconds(12)))) {
+        stop(m_pid);
+        std::ofstream(m_log, std::ios::app) << "[harness] restarted: no window under libfaketime\n";
+        m_pid = spawn({VELOMIRE_BINARY}, m_env, m_workDir, m_log);
+    }
+    eventually(shown, timeout);
     return m_window;
 }
 

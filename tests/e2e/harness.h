@@ -118,6 +118,9 @@ public:
 
 private:
     const Display& m_display;
+    std::map<std::string, std::string> m_env;
+    std::string m_workDir;
+    bool m_fakeTime = false;
     pid_t m_pid = -1;
     unsigned long m_window = 0;
     std::string m_log;
