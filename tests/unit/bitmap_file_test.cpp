@@ -54,7 +54,7 @@ Loaded LoadFromFile(const std::string& bytes, int width, int height) {
 
 struct FormatCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<std::uint32_t> values;  // top-down; 3 x 2
 };
 
@@ -72,11 +72,11 @@ TEST(BitmapFile, LoadsEveryDepthKeepingItInTheDibSection) {
         {"32 bits fields", {3, 2, 32, 3, {}, {0xFF, 0xFF00, 0xFF0000}, ""}, {0xFF, 0xFF00, 0xFF0000, 0xFFFFFF, 0, 0}},
     };
     for (FormatCase& k : cases) {
-        k.spec.pixelData = PackRows(k.spec, k.values);
-        Loaded got = LoadFromFile(MakeBmp(k.spec), 3, 2);
-        EXPECT_EQ(got.bitsPerPixel, k.spec.bitsPerPixel) << k.name;
+        k.layout.pixelData = PackRows(k.layout, k.values);
+        Loaded got = LoadFromFile(MakeBmp(k.layout), 3, 2);
+        EXPECT_EQ(got.bitsPerPixel, k.layout.bitsPerPixel) << k.name;
         std::vector<COLORREF> expected = {Red, Green, Blue};
-        if (k.spec.bitsPerPixel == 1) expected = {Red, Red, Red};
+        if (k.layout.bitsPerPixel == 1) expected = {Red, Red, Red};
         EXPECT_EQ(got.topRow, expected) << k.name;
         EXPECT_EQ(got.bottomLeft, White) << k.name;
     }
@@ -97,15 +97,15 @@ TEST(BitmapFile, DecodesRunLengthEncodingWithDeltasAndAbsoluteRuns) {
 }
 
 TEST(BitmapFile, MalformedInputIsRefused) {
-    BmpSpec good{2, 2, 24, 0, {}, {}, ""};
+    BmpLayout good{2, 2, 24, 0, {}, {}, ""};
     good.pixelData = PackRows(good, {1, 2, 3, 4});
     const std::string valid = MakeBmp(good);
     ASSERT_TRUE(platform::DecodeBitmapFile(reinterpret_cast<const std::uint8_t*>(valid.data()), valid.size()));
 
-    auto with = [](BmpSpec spec) {
-        if (spec.pixelData.empty() && spec.width > 0 && spec.width < 100 && spec.height > -100 && spec.height < 100)
-            spec.pixelData = std::string(64, '\0');
-        return MakeBmp(spec);
+    auto with = [](BmpLayout layout) {
+        if (layout.pixelData.empty() && layout.width > 0 && layout.width < 100 && layout.height > -100 && layout.height < 100)
+            layout.pixelData = std::string(64, '\0');
+        return MakeBmp(layout);
     };
     std::string badMagic = valid;
     badMagic[0] = 'X';
@@ -148,9 +148,9 @@ TEST(BitmapFile, LoadImageGivesNullForMissingOrBadFilesAndReadsResources) {
     EXPECT_EQ(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION), nullptr);
     std::remove(path.c_str());
 
-    BmpSpec spec{2, 1, 8, 0, {0x123456, 0xABCDEF}, {}, ""};
-    spec.pixelData = PackRows(spec, {1, 0});
-    platform::testing::OverrideResource("BITMAP", 9001, MakeBmp(spec));
+    BmpLayout layout{2, 1, 8, 0, {0x123456, 0xABCDEF}, {}, ""};
+    layout.pixelData = PackRows(layout, {1, 0});
+    platform::testing::OverrideResource("BITMAP", 9001, MakeBmp(layout));
     auto bitmap = static_cast<HBITMAP>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(9001), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     platform::testing::ClearResourceOverrides();

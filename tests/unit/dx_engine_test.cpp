@@ -66,12 +66,12 @@ void Paint(CDXImage& image, int x, int y, COLORREF color) {
 class BmpFile {
 public:
     BmpFile(int width, int height, const std::vector<std::uint32_t>& rgb) {
-        BmpSpec spec{width, height, 24, 0, {}, {}, ""};
-        spec.pixelData = PackRows(spec, rgb);
+        BmpLayout layout{width, height, 24, 0, {}, {}, ""};
+        layout.pixelData = PackRows(layout, rgb);
         char pattern[] = "/tmp/velomire-dx-XXXXXX";
         close(mkstemp(pattern));
         path = pattern;
-        std::ofstream(path, std::ios::binary) << MakeBmp(spec);
+        std::ofstream(path, std::ios::binary) << MakeBmp(layout);
     }
     ~BmpFile() { std::remove(path.c_str()); }
     std::string path;

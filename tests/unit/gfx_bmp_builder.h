@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 1;
     int height = 1;  // negative: top-down
     int bitsPerPixel = 24;
@@ -19,40 +19,40 @@ inline void PutLE(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-inline std::string MakeBmp(const BmpSpec& spec) {
+inline std::string MakeBmp(const BmpLayout& layout) {
     std::string info;
     PutLE(info, 40, 4);
-    PutLE(info, static_cast<std::uint32_t>(spec.width), 4);
-    PutLE(info, static_cast<std::uint32_t>(spec.height), 4);
+    PutLE(info, static_cast<std::uint32_t>(layout.width), 4);
+    PutLE(info, static_cast<std::uint32_t>(layout.height), 4);
     PutLE(info, 1, 2);
-    PutLE(info, static_cast<std::uint32_t>(spec.bitsPerPixel), 2);
-    PutLE(info, spec.compression, 4);
-    PutLE(info, static_cast<std::uint32_t>(spec.pixelData.size()), 4);
+    PutLE(info, static_cast<std::uint32_t>(layout.bitsPerPixel), 2);
+    PutLE(info, layout.compression, 4);
+    PutLE(info, static_cast<std::uint32_t>(layout.pixelData.size()), 4);
     PutLE(info, 2835, 4);
     PutLE(info, 2835, 4);
-    PutLE(info, static_cast<std::uint32_t>(spec.palette.size()), 4);
+    PutLE(info, static_cast<std::uint32_t>(layout.palette.size()), 4);
     PutLE(info, 0, 4);
-    for (std::uint32_t m : spec.masks) PutLE(info, m, 4);
-    for (std::uint32_t c : spec.palette) PutLE(info, c, 4);
+    for (std::uint32_t m : layout.masks) PutLE(info, m, 4);
+    for (std::uint32_t c : layout.palette) PutLE(info, c, 4);
     std::string file = "BM";
-    PutLE(file, static_cast<std::uint32_t>(14 + info.size() + spec.pixelData.size()), 4);
+    PutLE(file, static_cast<std::uint32_t>(14 + info.size() + layout.pixelData.size()), 4);
     PutLE(file, 0, 4);
     PutLE(file, static_cast<std::uint32_t>(14 + info.size()), 4);
-    return file + info + spec.pixelData;
+    return file + info + layout.pixelData;
 }
 
 // Uncompressed rows from pixel values given top-down, stored bottom-up unless
-// the spec's height is negative.
-inline std::string PackRows(const BmpSpec& spec, const std::vector<std::uint32_t>& values) {
-    const int height = spec.height < 0 ? -spec.height : spec.height;
-    const int bpp = spec.bitsPerPixel;
-    const std::size_t stride = ((static_cast<std::size_t>(spec.width) * bpp + 31) / 32) * 4;
+// the layout's height is negative.
+inline std::string PackRows(const BmpLayout& layout, const std::vector<std::uint32_t>& values) {
+    const int height = layout.height < 0 ? -layout.height : layout.height;
+    const int bpp = layout.bitsPerPixel;
+    const std::size_t stride = ((static_cast<std::size_t>(layout.width) * bpp + 31) / 32) * 4;
     std::string data(stride * height, '\0');
     for (int y = 0; y < height; ++y) {
-        int fileRow = spec.height < 0 ? y : height - 1 - y;
+        int fileRow = layout.height < 0 ? y : height - 1 - y;
         auto* row = reinterpret_cast<std::uint8_t*>(&data[fileRow * stride]);
-        for (int x = 0; x < spec.width; ++x) {
-            std::uint32_t v = values[static_cast<std::size_t>(y) * spec.width + x];
+        for (int x = 0; x < layout.width; ++x) {
+            std::uint32_t v = values[static_cast<std::size_t>(y) * layout.width + x];
             if (bpp < 8) {
                 int shift = 8 - bpp - (x * bpp) % 8;
                 row[x * bpp / 8] |= static_cast<std::uint8_t>(v << shift);
