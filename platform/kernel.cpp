@@ -142,7 +142,8 @@ BOOL SetThreadPriority(HANDLE handle, int priority) {
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-    Waitable* object = fromHandle(handle);
+    // A wait keeps its object alive, should the handle be closed meanwhile.
+    const std::shared_ptr<Waitable> object = handle ? static_cast<HandleBox*>(handle)->object : nullptr;
     if (!object) return WAIT_FAILED;
     return object->wait(milliseconds) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
