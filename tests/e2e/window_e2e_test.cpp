@@ -86,6 +86,14 @@ TEST_F(ClockWindow, DraggingMovesTheClockAndTheNextStartRestoresThePlace) {
             const e2e::Geometry g = clock.geometry();
             return g.x == 926 && g.y == 224;
         })) << "moved to " << clock.geometry().x << "," << clock.geometry().y;
+        // The next frames land at the new place: the dial's rim shows there.
+        const e2e::Bitmap face = e2e::readBmp(std::string(VELOMIRE_SOURCE_DIR) + "/res/bitmap130.bmp");
+        EXPECT_TRUE(e2e::eventually([&] {
+            const e2e::Picture moved = display.capture(926, 224, 150, 150);
+            return moved.at(8, 75) == face.at(8, 75) && moved.at(141, 75) == face.at(141, 75) &&
+                   moved.at(75, 141) == face.at(75, 141);
+        })) << "the picture did not follow the window";
+        EXPECT_EQ(display.windowAt(1126 + 75, 4 + 75), display.rootWindow()) << "the old place is free";
         closeWithEsc(clock);
     }
     EXPECT_EQ(user.settings().at("X"), "926");

@@ -7,6 +7,7 @@
 
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
+#include "platform/region.h"
 #include "test_support.h"
 
 namespace {
@@ -32,6 +33,7 @@ TEST(Animation, StartAndStopKeepToOneThread) {
     ClockDialog idle;
     idle.StopAnimation();  // never started: returns at once
     EXPECT_EQ(idle.m_thread, nullptr);
+    DeleteObject(idle.m_hRgn);  // no window ever took it
 
     withRunningClock([](ClockDialog& clock) {
         ASSERT_NE(clock.m_thread, nullptr) << "the scene start-up starts the thread";
