@@ -48,7 +48,9 @@ std::string typeName(LPCSTR type) {
     if (!IS_INTRESOURCE(type)) return type;
     if (type == RT_BITMAP) return "BITMAP";
     if (type == RT_ICON) return "ICON";
-    return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(type));
+    std::string name = "#";
+    name += std::to_string(reinterpret_cast<std::uintptr_t>(type));
+    return name;
 }
 
 std::optional<std::string> readEmbedded(const std::string& type, UINT id) {
