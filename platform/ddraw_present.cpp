@@ -49,25 +49,42 @@ public:
     bool put(Window window, int x, int y, const std::uint32_t* xrgb, int width, int height, int stride,
              const std::vector<RegionSpan>& spans) {
         std::lock_guard lock(m_mutex);
-        if (!ready() || window == m_refusedWindow || !ensureImage(width, height)) return false;
+        if (!ready()) return false;
+        finishPreviousPut();
+        if (g_errorSeen) {
+            m_refusedWindow = m_lastWindow;  // gone, or of another depth
+            g_errorSeen = false;
+        }
+        if (window == m_refusedWindow || !ensureImage(width, height)) return false;
         if (window != m_gcWindow) bindWindow(window);
         if (!m_clipSet || !sameSpans(spans, m_spans)) clipTo(spans);
         for (int row = 0; row < height; ++row)
             std::memcpy(m_image->data + static_cast<std::size_t>(row) * m_image->bytes_per_line,
                         xrgb + static_cast<std::size_t>(row) * stride, static_cast<std::size_t>(width) * 4);
-        g_errorSeen = false;
         XShmPutImage(m_display, window, m_gc, m_image, 0, 0, x, y, static_cast<unsigned>(width),
-                     static_cast<unsigned>(height), False);
-        // The server must have read the segment before it is written again.
-        XSync(m_display, False);
-        if (g_errorSeen) {
-            m_refusedWindow = window;  // gone, or of another depth
-            return false;
-        }
+                     static_cast<unsigned>(height), True);
+        XFlush(m_display);
+        m_putPending = true;
+        m_lastWindow = window;
         return true;
     }
 
 private:
+    // The server must have read the segment before it is written again. A frame
+    // later its completion event is normally long there, so this rarely waits
+    // (a round trip on every frame would cost a wake-up each time). An error of
+    // that put shows in g_errorSeen afterwards.
+    void finishPreviousPut() {
+        if (!m_putPending) return;
+        XEvent event;
+        const int completion = XShmGetEventBase(m_display) + ShmCompletion;
+        if (!XCheckTypedEvent(m_display, completion, &event)) {
+            XSync(m_display, False);
+            XCheckTypedEvent(m_display, completion, &event);
+        }
+        m_putPending = false;
+    }
+
     bool ready() {
         if (m_display == nullptr && !m_unavailable) open();
         return m_display != nullptr;
@@ -168,6 +185,8 @@ private:
     GC m_gc = nullptr;
     Window m_gcWindow = 0;
     Window m_refusedWindow = 0;
+    Window m_lastWindow = 0;
+    bool m_putPending = false;
     std::vector<RegionSpan> m_spans;
     bool m_clipSet = false;
 };

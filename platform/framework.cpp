@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -343,6 +344,7 @@ void RunSoon(std::function<void()> callback, int delayMilliseconds) {
 
 void StartGuiForTests() {
     if (QApplication::instance()) return;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "velomire_tests";
     static char* argv[] = {name, nullptr};

@@ -10,8 +10,8 @@
 
 namespace platform::testing {
 
-// Creates the application object that windows and fonts need, once per process
-// (tests run with QT_QPA_PLATFORM=offscreen).
+// Creates the application object that windows and fonts need, once per process;
+// headless (Qt's offscreen platform) unless QT_QPA_PLATFORM says otherwise.
 void StartGuiForTests();
 
 // Runs the callback on the user-interface thread once the event loop is running

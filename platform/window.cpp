@@ -549,11 +549,12 @@ void StoreWindowPicture(HWND window, int x, int y, const std::uint32_t* xrgb, in
         window->picture = QImage(size, QImage::Format_RGB32);
         window->picture.fill(kEmptyWindowColour);
     }
-    const QImage source(reinterpret_cast<const uchar*>(xrgb), width, height, strideInPixels * 4,
-                        QImage::Format_RGB32);
-    QPainter painter(&window->picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(x, y, source);
+    // Plain row copies: this runs for every frame.
+    const QRect target = QRect(x, y, width, height).intersected(window->picture.rect());
+    for (int row = target.top(); row <= target.bottom(); ++row) {
+        const std::uint32_t* from = xrgb + static_cast<std::ptrdiff_t>(row - y) * strideInPixels + (target.left() - x);
+        std::memcpy(window->picture.scanLine(row) + target.left() * 4, from, static_cast<std::size_t>(target.width()) * 4);
+    }
 }
 
 void RequestWindowRepaint(HWND window) {
