@@ -69,9 +69,7 @@ void BM_DrawHands(benchmark::State& state) {
         dialog->DrawHands(10, 10, second);
         second = static_cast<WORD>((second + 1) % 60);
     }
-    CloseHandle(dialog->m_threadIdle);
-    CloseHandle(dialog->m_stopEvent);
-    DeleteObject(dialog->m_hRgn);
+    DeleteObject(dialog->m_hRgn);  // no window ever took it
     dialog.reset();
     dd->Release();
 }
