@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "harness.h"
+#include "clock_fixture.h"
 
 using namespace std::chrono_literals;
 using e2e::run;
@@ -27,29 +27,7 @@ std::map<std::string, std::string> fakeTime(const std::string& at) {
     return {{"FAKETIME", at}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
 }
 
-class RunningClock : public ::testing::Test {
-protected:
-    e2e::Display display;
-    e2e::User user;
-
-    void clickAndKey(const e2e::Clock& clock, const std::string& key) {
-        const e2e::Geometry g = clock.geometry();
-        display.x("xdotool mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75) +
-                  " click 1 sleep 0.3 key " + key);
-    }
-
-    void closeWithEsc(e2e::Clock& clock) {
-        clickAndKey(clock, "Escape");
-        const auto code = clock.waitForExit(5s);
-        ASSERT_TRUE(code.has_value()) << "the clock did not end after Esc";
-        EXPECT_EQ(*code, 0) << clock.output();
-    }
-
-    e2e::Picture clockPicture(const e2e::Clock& clock) {
-        const e2e::Geometry g = clock.geometry();
-        return display.capture(g.x, g.y, 150, 150);
-    }
-};
+using RunningClock = e2e::ClockTest;
 
 // ---- The picture ----
 

@@ -4,31 +4,13 @@
 
 #include <filesystem>
 
-#include "harness.h"
+#include "clock_fixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class ClockWindow : public ::testing::Test {
-protected:
-    e2e::Display display;
-    e2e::User user;
-
-    // Clicks the clock (so it has the keyboard) and presses a key.
-    void pressKey(const e2e::Clock& clock, const std::string& key) {
-        const e2e::Geometry g = clock.geometry();
-        display.x("xdotool mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75) +
-                  " click 1 sleep 0.3 key " + key);
-    }
-
-    void closeWithEsc(e2e::Clock& clock) {
-        pressKey(clock, "Escape");
-        const auto code = clock.waitForExit(5s);
-        ASSERT_TRUE(code.has_value()) << "the clock did not end after Esc";
-        EXPECT_EQ(*code, 0) << clock.output();
-    }
-};
+using ClockWindow = e2e::ClockTest;
 
 TEST_F(ClockWindow, FreshUserGetsTheTopRightPlaceTheEllipseAndNoTaskbarButton) {
     e2e::Clock clock(display, user);

@@ -1,0 +1,37 @@
+// A test with its own display and user, and the moves every clock test makes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace e2e {
+
+class ClockTest : public ::testing::Test {
+protected:
+    Display display;
+    User user;
+
+    // Clicks the clock (so it has the keyboard) and presses a key.
+    void pressKey(const Clock& clock, const std::string& key) {
+        const Geometry g = clock.geometry();
+        display.x("xdotool mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75) +
+                  " click 1 sleep 0.3 key " + key);
+    }
+
+    void closeWithEsc(Clock& clock) {
+        pressKey(clock, "Escape");
+        const auto code = clock.waitForExit(std::chrono::seconds(5));
+        ASSERT_TRUE(code.has_value()) << "the clock did not end after Esc";
+        EXPECT_EQ(*code, 0) << clock.output();
+    }
+
+    Picture clockPicture(const Clock& clock) {
+        const Geometry g = clock.geometry();
+        return display.capture(g.x, g.y, 150, 150);
+    }
+};
+
+}  // namespace e2e
