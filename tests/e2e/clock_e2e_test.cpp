@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "clock_fixture.h"
@@ -115,12 +115,17 @@ TEST_F(RunningClock, HoveringShowsTheLongDateAndTheTimeRebuiltEachSecond) {
     std::string first;
     ASSERT_TRUE(e2e::eventually([&] { return !(first = toolTipText(display, clock.pid())).empty(); }, 5s))
         << "no tool tip shown";
-    const std::regex longDateAndTime("17 декабря 2026 г\\. 10:1\\d:\\d\\d");
-    EXPECT_TRUE(std::regex_match(first, longDateAndTime)) << first;
+    // "17 декабря 2026 г. 10:1m:ss"
+    auto isLongDateAndTime = [](const std::string& text) {
+        const std::string date = "17 декабря 2026 г. 10:1";
+        return text.size() == date.size() + 4 && text.rfind(date, 0) == 0 && std::isdigit(text[date.size()]) &&
+               text[date.size() + 1] == ':' && std::isdigit(text[date.size() + 2]) && std::isdigit(text[date.size() + 3]);
+    };
+    EXPECT_TRUE(isLongDateAndTime(first)) << first;
     std::string later;
     EXPECT_TRUE(e2e::eventually([&] { return (later = toolTipText(display, clock.pid())) != first; }, 3s))
         << "the text did not change: " << first;
-    EXPECT_TRUE(std::regex_match(later, longDateAndTime)) << later;
+    EXPECT_TRUE(isLongDateAndTime(later)) << later;
     closeWithEsc(clock);
 }
 

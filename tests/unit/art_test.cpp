@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,14 +158,21 @@ TEST(Art, PumpkinetteIsTwoFramesOnHerKey) {
 }
 
 TEST(Art, CharacterFilesFollowTheNamingRule) {
-  const std::regex rule("p(.+)([0-9]{2})\\.bmp");
+  // "p", a name, two digits of frame count, ".bmp"; 0 when the name breaks the rule.
+  auto frameCount = [](const std::string& name) {
+    const std::size_t digits = name.size() - 6;
+    if (name.size() < 8 || name[0] != 'p' || name.substr(name.size() - 4) != ".bmp" ||
+        !std::isdigit(static_cast<unsigned char>(name[digits])) ||
+        !std::isdigit(static_cast<unsigned char>(name[digits + 1])))
+      return 0;
+    return std::stoi(name.substr(digits, 2));
+  };
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELOMIRE_SOURCE_DIR) / "characters")) {
     const std::string name = entry.path().filename().string();
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(name, parts, rule)) << name;
+    ASSERT_GT(frameCount(name), 0) << name;
     SCOPED_TRACE(name);
-    expectCharacterStrip(loadBitmap("characters/" + name), std::stoi(parts[2]));
+    expectCharacterStrip(loadBitmap("characters/" + name), frameCount(name));
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
