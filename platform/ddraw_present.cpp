@@ -77,10 +77,9 @@ private:
     void finishPreviousPut() {
         if (!m_putPending) return;
         XEvent event;
-        const int completion = XShmGetEventBase(m_display) + ShmCompletion;
-        if (!XCheckTypedEvent(m_display, completion, &event)) {
+        if (!XCheckTypedEvent(m_display, m_completionEvent, &event)) {
             XSync(m_display, False);
-            XCheckTypedEvent(m_display, completion, &event);
+            XCheckTypedEvent(m_display, m_completionEvent, &event);
         }
         m_putPending = false;
     }
@@ -104,6 +103,7 @@ private:
         g_ownDisplay = display;
         g_previousHandler = XSetErrorHandler(noteError);
         m_display = display;
+        m_completionEvent = XShmGetEventBase(display) + ShmCompletion;
         m_unavailable = false;
     }
 
@@ -187,6 +187,7 @@ private:
     Window m_refusedWindow = 0;
     Window m_lastWindow = 0;
     bool m_putPending = false;
+    int m_completionEvent = 0;
     std::vector<RegionSpan> m_spans;
     bool m_clipSet = false;
 };
