@@ -75,15 +75,10 @@ BOOL ClockDialog::PreTranslateMessage(MSG* message) {
     return CDialog::PreTranslateMessage(message);
 }
 
-void ClockDialog::OnPaint() {
-    if (!IsIconic()) {
-        CDialog::OnPaint();
-        return;
-    }
-    // Only an outside request can minimise the clock; the window manager then
-    // shows the icon set with WM_SETICON.
-    Default();
-}
+// Minimised (only an outside request can do it), the clock is shown by the
+// window manager with the icon set by WM_SETICON; otherwise the default
+// painting shows the last picture.
+void ClockDialog::OnPaint() { CDialog::OnPaint(); }
 
 HCURSOR ClockDialog::OnQueryDragIcon() { return m_hIcon; }
 

@@ -81,13 +81,10 @@ public:
     // The platform's default handling of the message being dispatched.
     LRESULT Default();
 
-    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     int SetWindowRgn(HRGN region, BOOL redraw);
     void SetWindowText(LPCSTR text);
     void GetWindowRect(LPRECT rect) const;
-    void GetClientRect(LPRECT rect) const;
     BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
-    BOOL IsIconic() const;
     BOOL ShowWindow(int command);
 
     // Turns a platform handle back into the framework object that owns it.

@@ -55,24 +55,6 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return region;
 }
 
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int widthEllipse, int heightEllipse) {
-    auto* region = new GdiRegion;
-    const int w = std::min(widthEllipse, right - left), h = std::min(heightEllipse, bottom - top);
-    // Corner ellipses, and the cross between them.
-    addEllipse(region->spans, left, top, left + w, top + h, top, top + h / 2);
-    addEllipse(region->spans, right - w, top, right, top + h, top, top + h / 2);
-    addEllipse(region->spans, left, bottom - h, left + w, bottom, bottom - h + h / 2, bottom);
-    addEllipse(region->spans, right - w, bottom - h, right, bottom, bottom - h + h / 2, bottom);
-    for (int y = top; y < bottom; ++y) {
-        if (y < top + h / 2 || y >= bottom - h + h / 2)
-            region->spans.push_back({y, left + w / 2, right - w / 2});
-        else
-            region->spans.push_back({y, left, right});
-    }
-    normalise(region->spans);
-    return region;
-}
-
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
     if (!destination || !source1 || !source2 || mode != RGN_OR) return ERROR_REGION;
     std::vector<platform::RegionSpan> spans = source1->spans;
@@ -80,11 +62,4 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
     normalise(spans);
     destination->spans = std::move(spans);
     return destination->spans.empty() ? 1 : COMPLEXREGION;
-}
-
-BOOL PtInRegion(HRGN region, int x, int y) {
-    if (!region) return FALSE;
-    for (const auto& span : region->spans)
-        if (span.y == y && x >= span.x0 && x < span.x1) return TRUE;
-    return FALSE;
 }

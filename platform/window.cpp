@@ -370,8 +370,6 @@ BOOL ShowWindow(HWND window, int command) {
 
 BOOL IsWindowVisible(HWND window) { return IsWindow(window) && window->widget->isVisible(); }
 
-BOOL IsIconic(HWND window) { return IsWindow(window) && window->widget->isMinimized(); }
-
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsWindow(window)) return 0;
     if (window->procedure) return window->procedure(window->owner, message, wParam, lParam);
@@ -484,15 +482,6 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
     return TRUE;
 }
 
-int GetWindowTextA(HWND window, LPSTR buffer, int max) {
-    if (!IsWindow(window) || !buffer || max <= 0) return 0;
-    const QByteArray text = window->widget->windowTitle().toUtf8();
-    const int length = std::min(static_cast<int>(text.size()), max - 1);
-    std::copy_n(text.constData(), length, buffer);
-    buffer[length] = '\0';
-    return length;
-}
-
 int GetSystemMetrics(int index) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect();
@@ -512,13 +501,6 @@ int GetSystemMetrics(int index) {
     default:
         return 0;
     }
-}
-
-BOOL GetCursorPos(POINT* point) {
-    if (!point) return FALSE;
-    const QPoint at = QCursor::pos();
-    *point = POINT{at.x(), at.y()};
-    return TRUE;
 }
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {

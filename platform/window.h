@@ -141,7 +141,6 @@ BOOL ShowWindow(HWND window, int command);
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 BOOL IsWindowVisible(HWND window);
-BOOL IsIconic(HWND window);
 BOOL IsWindow(HWND window);
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -150,13 +149,11 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int widthEllipse, int heightEllipse);
 constexpr int RGN_OR = 2;
 constexpr int ERROR_REGION = 0;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
-BOOL PtInRegion(HRGN region, int x, int y);
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 
 LONG SetWindowLongA(HWND window, int index, LONG value);
@@ -166,9 +163,7 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
-int GetWindowTextA(HWND window, LPSTR buffer, int max);
 int GetSystemMetrics(int index);
-BOOL GetCursorPos(POINT* point);
 
 // Icons from the program's resources (icon 128 and the like).
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
