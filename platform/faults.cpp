@@ -5,8 +5,6 @@
 #include <set>
 #include <sstream>
 
-#include "platform/testing.h"
-
 namespace {
 
 struct FaultSet {
@@ -70,12 +68,3 @@ bool ResourceBroken(const std::string& type, UINT id) {
 }
 
 }  // namespace platform::faults
-
-namespace platform::testing {
-
-void SetFaults(const std::string& list) {
-    std::lock_guard lock(g_mutex);
-    activeFaults() = parse(list);
-}
-
-}  // namespace platform::testing

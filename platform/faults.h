@@ -1,7 +1,7 @@
 // Faults that tests inject into the platform stand-ins, so that the program's
-// failure paths can be shown for real. Set from the environment variable
-// VELOMIRE_TEST_FAULTS when the program starts, or by platform::testing::SetFaults;
-// never set in normal use. A comma-separated list of:
+// failure paths can be shown for real. Read from the environment variable
+// VELOMIRE_TEST_FAULTS when first needed; never set in normal use. A
+// comma-separated list of:
 //   no-directdraw            DirectDrawCreate fails
 //   offscreen-surfaces=N     only N off-screen surfaces can be made
 //   missing-resource=T/ID    the resource of type T (e.g. BITMAP) and id is missing

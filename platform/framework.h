@@ -37,13 +37,6 @@ struct CPoint : POINT {
     CPoint(int x, int y) : POINT{x, y} {}
 };
 
-struct CRect : RECT {
-    CRect() : RECT{0, 0, 0, 0} {}
-    CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
-
 // One entry of a message map: a window message, or WM_COMMAND with a range of
 // command identifiers, and the handler adapted to the common signature.
 struct MessageMapEntry {
@@ -97,7 +90,6 @@ protected:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Standard handlers base classes offer to their maps.
     void OnPaint();
-    BOOL OnEraseBkgnd(CDC* dc);
 
 private:
     MSG m_currentMessage{};
@@ -133,7 +125,6 @@ private:
     CString m_appName;
     CString m_registryKey;
     CString m_helpFilePath;
-    int m_profileLock = -1;
 };
 
 CWinApp* AfxGetApp();

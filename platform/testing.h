@@ -31,9 +31,6 @@ void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes);
 void OverrideResource(const std::string& type, UINT id, std::optional<std::string> bytes);
 // Replaces a string resource; std::nullopt makes it missing.
 void OverrideString(UINT id, std::optional<std::string> text);
-// Injects faults (the list syntax of platform/faults.h); "" clears them.
-void SetFaults(const std::string& list);
-
 // Drops every override.
 void ClearResourceOverrides();
 

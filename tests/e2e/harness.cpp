@@ -322,8 +322,6 @@ std::optional<int> Clock::waitForExit(std::chrono::milliseconds timeout) {
     return code;
 }
 
-bool Clock::running() { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
-
 std::string Clock::output() const { return readFile(m_log); }
 
 }  // namespace e2e

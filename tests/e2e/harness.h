@@ -113,7 +113,6 @@ public:
     std::string property(const std::string& name) const;
     // Waits for the process to end; its exit code, or nothing on time-out.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
-    bool running();
     std::string output() const;
 
 private:
