@@ -7,7 +7,7 @@
 #include "clock/clock_dialog.h"
 #include "engine/dxsprite.h"
 #include "platform/ddraw_testing.h"
-#include "platform/region.h"
+#include "platform/gdi.h"
 #include "platform/testing.h"
 
 namespace {

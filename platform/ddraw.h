@@ -38,16 +38,8 @@
 // - All objects may be used from any thread; calls are serialised.
 #pragma once
 
+#include "platform/com.h"
 #include "platform/win_types.h"
-
-struct IUnknown {
-    virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() = default;
-};
 
 constexpr HRESULT MakeDirectDrawResult(unsigned code) { return static_cast<HRESULT>(0x88760000u + code); }
 constexpr HRESULT DD_OK = S_OK;

@@ -31,6 +31,9 @@
 
 class CWnd;
 class CDC;
+namespace platform::native {
+class ModalLoop;
+}
 
 struct CPoint : POINT {
     CPoint() : POINT{0, 0} {}
@@ -84,8 +87,9 @@ public:
     static CWnd* FromHandle(HWND window);
 
 protected:
-    // Creates the platform window bound to this object.
+    // Creates the platform window bound to this object, and destroys it.
     BOOL CreatePlatformWindow();
+    void DestroyPlatformWindow();
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Standard handlers base classes offer to their maps.
@@ -175,7 +179,7 @@ protected:
 private:
     bool m_ended = false;
     int m_result = 0;
-    void* m_loop = nullptr;
+    platform::native::ModalLoop* m_loop = nullptr;
 };
 
 // Tool tips, shown with the desktop's own tool tip window.
@@ -220,6 +224,7 @@ int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
 
 // Message map declarations, as in the framework: BEGIN_MESSAGE_MAP(Class, Base)
 // entries END_MESSAGE_MAP().
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                              \
 public:                                                    \
     const MessageMap* GetMessageMap() const override;      \
@@ -234,6 +239,7 @@ public:                                                    \
     }};                   \
     return &map;          \
     }
+// clang-format on
 
 namespace message_map {
 
@@ -263,9 +269,8 @@ MessageMapEntry message(UINT msg, void (T::*fn)(UINT, CPoint)) {
 }
 template <class T>
 MessageMapEntry message(UINT msg, BOOL (T::*fn)(CDC*)) {
-    return {msg, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
-                return (self<T>(w)->*fn)(reinterpret_cast<CDC*>(wp));
-            }};
+    return {msg, 0, 0,
+            [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT { return (self<T>(w)->*fn)(reinterpret_cast<CDC*>(wp)); }};
 }
 template <class T>
 MessageMapEntry message(UINT msg, HCURSOR (T::*fn)()) {

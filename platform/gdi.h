@@ -29,30 +29,7 @@
 // - Objects belong to one thread at a time; stock objects may be used anywhere.
 #pragma once
 
-#include <memory>
-
-#include "platform/gdi_object.h"
-#include "platform/gdi_pixels.h"
 #include "platform/win_types.h"
-
-struct GdiBitmap : GdiObject {
-    GdiBitmap(const platform::PixelFormat& format, int width, int height, bool bottomUp)
-        : store(format, width, height, bottomUp) {}
-    platform::PixelStore store;
-    int selections = 0;
-};
-
-struct GdiBrush : GdiObject {
-    UINT style = 0;
-    COLORREF color = 0;
-    int selections = 0;
-};
-
-struct GdiPen : GdiObject {
-    int style = 0;
-    COLORREF color = 0;
-    int selections = 0;
-};
 
 constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
@@ -74,6 +51,14 @@ HGDIOBJ GetStockObject(int index);
 HBRUSH CreateSolidBrush(COLORREF color);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
+// The same for each kind of handle, which this header leaves incomplete.
+HGDIOBJ SelectObject(HDC dc, HBITMAP bitmap);
+HGDIOBJ SelectObject(HDC dc, HBRUSH brush);
+HGDIOBJ SelectObject(HDC dc, HPEN pen);
+BOOL DeleteObject(HBITMAP bitmap);
+BOOL DeleteObject(HBRUSH brush);
+BOOL DeleteObject(HPEN pen);
+BOOL DeleteObject(HRGN region);
 
 // Device contexts: reference null means the display.
 HDC CreateCompatibleDC(HDC reference);
@@ -90,6 +75,7 @@ struct BITMAP {
 };
 // Fills a BITMAP for a bitmap handle; returns the bytes written, 0 on failure.
 int GetObject(HGDIOBJ object, int size, LPVOID buffer);
+int GetObject(HBITMAP bitmap, int size, LPVOID buffer);
 
 struct RGBQUAD {
     BYTE rgbBlue;
@@ -144,12 +130,3 @@ constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT LR_LOADFROMFILE = 0x0010;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
-
-namespace platform {
-
-// For the DirectDraw stand-in: a device context drawing into a surface's
-// pixels, which it keeps alive; given back with ReleaseSurfaceDC.
-HDC CreateSurfaceDC(std::shared_ptr<PixelStore> pixels);
-void ReleaseSurfaceDC(HDC dc);
-
-}  // namespace platform

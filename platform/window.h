@@ -22,7 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/win_types.h"
 
@@ -143,6 +142,9 @@ BOOL IsWindowVisible(HWND window);
 BOOL IsWindow(HWND window);
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues the message; the event loop delivers it to the window later, unless the
+// window is gone by then. FALSE for a window that does not exist.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The platform's own handling of a message the program did not handle.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -163,27 +165,9 @@ BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetSystemMetrics(int index);
+// The pointer's place in screen coordinates.
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
 
 // Icons from the program's resources (icon 128 and the like).
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
-
-namespace platform {
-
-// For the display stand-in: the X11 window of a platform window (0 without one),
-// storing a presented picture as the window's content for later repaints, and a
-// repaint request; both may be called from any thread and never wait for the
-// user-interface thread.
-unsigned long NativeWindowId(HWND window);
-void StoreWindowPicture(HWND window, int x, int y, const std::uint32_t* xrgb, int width, int height,
-                        int strideInPixels);
-void RequestWindowRepaint(HWND window);
-// The pixels of a region, row by row, as [x0, x1) spans; for clipping.
-struct RegionSpan {
-    int y;
-    int x0;
-    int x1;
-};
-// The window region's spans (empty when the window has none).
-std::vector<RegionSpan> WindowRegionSpans(HWND window);
-
-}  // namespace platform

@@ -290,6 +290,7 @@ TEST_F(RunningClock, FilesOutsideTheNamingRuleAndBrokenFilesFallBackToPumpkinett
 // ---- Start-up failures ----
 
 struct StartupFailure {
+    const char* name;
     const char* fault;
     const char* message;
 };
@@ -330,10 +331,13 @@ TEST_P(StartupFailures, ShowTheirMessageEndTheProgramAndWriteNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clock, StartupFailures,
-    ::testing::Values(StartupFailure{"no-directdraw", "Не могу инициализировать систему DirectDraw 3.x"},
-                      StartupFailure{"missing-resource=BITMAP/129", "Не могу загрузить изображение персонажа"},
-                      StartupFailure{"broken-resource=BITMAP/130", "Не могу загрузить изображение циферблата"},
-                      StartupFailure{"offscreen-surfaces=3", "Не могу создать изображение стрелок циферблата"}));
+    ::testing::Values(
+        StartupFailure{"WithoutDirectDraw", "no-directdraw", "Не могу инициализировать систему DirectDraw 3.x"},
+        StartupFailure{"WithoutTheCharacter", "missing-resource=BITMAP/129", "Не могу загрузить изображение персонажа"},
+        StartupFailure{"WithABrokenFace", "broken-resource=BITMAP/130", "Не могу загрузить изображение циферблата"},
+        StartupFailure{"WithoutRoomForTheHands", "offscreen-surfaces=3",
+                       "Не могу создать изображение стрелок циферблата"}),
+    [](const ::testing::TestParamInfo<StartupFailure>& info) { return std::string(info.param.name); });
 
 // ---- Closing ----
 

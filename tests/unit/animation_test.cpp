@@ -7,7 +7,6 @@
 
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
-#include "platform/region.h"
 #include "test_support.h"
 
 namespace {

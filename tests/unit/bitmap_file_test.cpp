@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx_bmp_builder.h"
-#include "platform/bitmap_file.h"
+#include "platform/gdi/bitmap_file.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/testing.h"

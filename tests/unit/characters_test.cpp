@@ -8,7 +8,6 @@
 
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
-#include "platform/region.h"
 #include "platform/testing.h"
 #include "res/resource_ids.h"
 #include "working_directory.h"

@@ -3,7 +3,7 @@
 #include "clock/clock_dialog.h"
 #include "clock/clock_hands.h"
 #include "platform/ddraw_testing.h"
-#include "platform/region.h"
+#include "platform/gdi.h"
 #include "platform/testing.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/dxsprite.h"
 #include "gfx_bmp_builder.h"
 #include "platform/ddraw_testing.h"
-#include "platform/gdi_pixels.h"
+#include "platform/gdi/pixels.h"
 #include "platform/testing.h"
 
 namespace {

@@ -88,6 +88,46 @@ TEST(MessageMap, EndDialogDuringInitialisationNeverShowsTheWindow) {
     EXPECT_FALSE(dialog.visibleAtInit);
 }
 
+// The menu relies on this: a command posted while a handler runs arrives after
+// that handler has returned, in the order posted, and never to a window gone.
+TEST(MessageQueue, PostedMessagesArriveLaterInOrderAndOnlyWhileTheWindowLives) {
+    platform::testing::StartGuiForTests();
+    Probe probe;
+    EXPECT_FALSE(PostMessageA(nullptr, WM_COMMAND, 32773, 0));
+    platform::testing::RunSoon([&] {
+        EXPECT_TRUE(PostMessageA(probe.m_hWnd, WM_COMMAND, 32800, 0));
+        EXPECT_TRUE(PostMessageA(probe.m_hWnd, WM_COMMAND, 32773, 0));
+        probe.calls.push_back("handler returns");
+        platform::testing::RunSoon([&] { probe.EndDialog(IDOK); });
+    });
+    probe.DoModal();
+    std::erase(probe.calls, "paint");
+    const std::vector<std::string> expected = {"handler returns", "range 32800", "about"};
+    EXPECT_EQ(probe.calls, expected);
+
+    Probe gone;
+    platform::testing::RunSoon([&] {
+        PostMessageA(gone.m_hWnd, WM_COMMAND, 32773, 0);
+        gone.EndDialog(IDOK);  // its window is destroyed before the message is delivered
+    });
+    gone.DoModal();
+    Probe waiter;
+    platform::testing::RunSoon([&] { waiter.EndDialog(IDOK); }, 50);
+    waiter.DoModal();
+    std::erase(gone.calls, "paint");
+    EXPECT_TRUE(gone.calls.empty());
+}
+
+TEST(MessageQueue, CursorPositionIsReadInScreenCoordinates) {
+    platform::testing::StartGuiForTests();
+    EXPECT_FALSE(GetCursorPos(nullptr));
+    ASSERT_TRUE(SetCursorPos(300, 200));
+    POINT point{0, 0};
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 300);
+    EXPECT_EQ(point.y, 200);
+}
+
 TEST(Strings, CStringAndCStringList) {
     CString path = "/home/u/pCat05.bmp";
     EXPECT_EQ(path.ReverseFind('/'), 7);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
-#include "platform/region.h"
+#include "platform/gdi/objects.h"  // handle kinds compared with their base
 #include "platform/window.h"
 
 namespace {

@@ -1,0 +1,345 @@
+// DirectDraw surfaces: software pixels in the display format, blits with colour
+// keys, locks, device contexts, loss and restoration, and presentation.
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/ddraw.h"
+#include "platform/ddraw/display.h"
+#include "platform/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/pixels.h"
+#include "platform/user/present.h"
+#include "platform/window.h"
+
+const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDraw2 = {0xB3A6F3E0, 0x2B43, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
+const IID IID_IDirectDrawSurface = {0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDrawSurface3 = {0xDA044E00, 0x69B2, 0x11D0, {0xA1, 0xD5, 0x00, 0xAA, 0x00, 0xB8, 0xDF, 0xBB}};
+const IID IID_IDirectDrawClipper = {0x6C14DB85, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+
+namespace {
+
+using platform::PixelBuffer;
+using platform::PixelStore;
+
+class Surface;
+
+// One lock serialises every call, so that a mode change, a blit between two
+// surfaces and a presentation never interleave.
+struct Display {
+    std::mutex mutex;
+    std::set<Surface*> surfaces;
+    int busyCalls = 0;
+};
+
+Display& display() {
+    static Display instance;
+    return instance;
+}
+
+// A call without its wait flag may find the blitter busy (only when a test says so).
+bool blitterBusy(bool wait) {
+    Display& d = display();
+    if (wait || d.busyCalls == 0) return false;
+    --d.busyCalls;
+    return true;
+}
+
+class Clipper final : public platform::RefCounted<IDirectDrawClipper> {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return platform::AnswerQuery<IDirectDrawClipper>(this, {&IID_IUnknown, &IID_IDirectDrawClipper}, iid, object);
+    }
+    HRESULT SetHWnd(DWORD, HWND window) override {
+        m_window.store(window);
+        return DD_OK;
+    }
+    HWND window() const { return m_window.load(); }
+
+private:
+    std::atomic<HWND> m_window{nullptr};
+};
+
+bool validRect(const RECT& r, int width, int height) {
+    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= width &&
+           r.bottom <= height;
+}
+
+RECT rectOr(const RECT* rect, int width, int height) { return rect ? *rect : RECT{0, 0, width, height}; }
+
+// XRGB pixels of a block of a buffer: the buffer itself when it is 8-8-8 in 32
+// bits, otherwise converted into scratch.
+const std::uint32_t* asXrgb(const PixelBuffer& from, const RECT& r, std::vector<std::uint32_t>& scratch, int& stride) {
+    if (from.format == platform::DisplayFormatOfDepth(32) && from.pitch > 0) {
+        stride = static_cast<int>(from.pitch / 4);
+        return reinterpret_cast<const std::uint32_t*>(from.row(r.top)) + r.left;
+    }
+    int width = r.right - r.left;
+    stride = width;
+    scratch.resize(static_cast<std::size_t>(width) * (r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            COLORREF c = platform::ColorFromPixel(from.format, from.read(x, y));
+            scratch[static_cast<std::size_t>(y - r.top) * width + (x - r.left)] =
+                static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+        }
+    }
+    return scratch.data();
+}
+
+class Surface final : public platform::RefCounted<IDirectDrawSurface3> {
+public:
+    // A primary surface (width 0) or an off-screen one.
+    Surface(HWND cooperativeWindow, int width, int height)
+        : m_cooperativeWindow(cooperativeWindow), m_width(width), m_height(height) {
+        allocate();
+        display().surfaces.insert(this);
+    }
+    ~Surface() override {
+        std::lock_guard lock(display().mutex);
+        display().surfaces.erase(this);
+        platform::ReleaseSurfaceDC(m_dc);
+        if (m_clipper) m_clipper->Release();
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return platform::AnswerQuery<IDirectDrawSurface3>(
+            this, {&IID_IUnknown, &IID_IDirectDrawSurface, &IID_IDirectDrawSurface3}, iid, object);
+    }
+
+    HRESULT Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) override {
+        std::lock_guard lock(display().mutex);
+        if (flags & DDBLT_COLORFILL) return fill(destRect, flags, fx);
+        auto* from = dynamic_cast<Surface*>(source);
+        if (from == nullptr || from->isPrimary()) return DDERR_INVALIDPARAMS;
+        RECT src = rectOr(sourceRect, from->m_width, from->m_height);
+        if (!validRect(src, from->m_width, from->m_height)) return DDERR_INVALIDRECT;
+        if (HRESULT hr = readyToBlit(*from, flags & DDBLT_WAIT); hr != DD_OK) return hr;
+        if (isPrimary()) return (flags & DDBLT_KEYSRC) ? DDERR_UNSUPPORTED : present(destRect, *from, src);
+        RECT dest = rectOr(destRect, m_width, m_height);
+        if (dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top)
+            return DDERR_UNSUPPORTED;
+        if (m_clipper)
+            clipToSurface(dest, src);
+        else if (!validRect(dest, m_width, m_height))
+            return DDERR_INVALIDRECT;
+        copyFrom(*from, src, dest.left, dest.top, (flags & DDBLT_KEYSRC) != 0);
+        return DD_OK;
+    }
+
+    HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags) override {
+        std::lock_guard lock(display().mutex);
+        auto* from = dynamic_cast<Surface*>(source);
+        if (from == nullptr || from->isPrimary() || isPrimary()) return DDERR_UNSUPPORTED;
+        RECT src = rectOr(sourceRect, from->m_width, from->m_height);
+        RECT dest{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + (src.right - src.left)),
+                  static_cast<LONG>(y + (src.bottom - src.top))};
+        if (x > static_cast<DWORD>(m_width) || y > static_cast<DWORD>(m_height) ||
+            !validRect(src, from->m_width, from->m_height) || !validRect(dest, m_width, m_height))
+            return DDERR_INVALIDRECT;
+        if (HRESULT hr = readyToBlit(*from, flags & DDBLTFAST_WAIT); hr != DD_OK) return hr;
+        copyFrom(*from, src, dest.left, dest.top, (flags & DDBLTFAST_SRCCOLORKEY) != 0);
+        return DD_OK;
+    }
+
+    HRESULT GetDC(HDC* dc) override {
+        std::lock_guard lock(display().mutex);
+        if (dc == nullptr) return DDERR_INVALIDPARAMS;
+        *dc = nullptr;
+        if (HRESULT hr = ownMemoryReady(); hr != DD_OK) return hr;
+        m_dc = *dc = platform::CreateSurfaceDC(m_pixels);
+        return DD_OK;
+    }
+
+    HRESULT ReleaseDC(HDC dc) override {
+        std::lock_guard lock(display().mutex);
+        if (dc == nullptr || dc != m_dc) return DDERR_INVALIDPARAMS;
+        platform::ReleaseSurfaceDC(m_dc);
+        m_dc = nullptr;
+        return DD_OK;
+    }
+
+    HRESULT IsLost() override {
+        std::lock_guard lock(display().mutex);
+        return m_lost ? DDERR_SURFACELOST : DD_OK;
+    }
+
+    HRESULT Restore() override {
+        std::lock_guard lock(display().mutex);
+        if (!m_lost) return DD_OK;
+        if (!m_restorable) return DDERR_WRONGMODE;
+        allocate();
+        m_lost = false;
+        return DD_OK;
+    }
+
+    HRESULT Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, HANDLE) override {
+        std::lock_guard lock(display().mutex);
+        if (rect != nullptr || desc == nullptr || desc->dwSize != DDSURFACEDESC_SIZE) return DDERR_INVALIDPARAMS;
+        if (HRESULT hr = ownMemoryReady(); hr != DD_OK) return hr;
+        if (blitterBusy(flags & DDLOCK_WAIT)) return DDERR_WASSTILLDRAWING;
+        describe(*desc);
+        m_locked = true;
+        return DD_OK;
+    }
+
+    HRESULT Unlock(LPVOID) override {
+        std::lock_guard lock(display().mutex);
+        if (!m_locked) return DDERR_NOTLOCKED;
+        m_locked = false;
+        return DD_OK;
+    }
+
+    HRESULT SetClipper(IDirectDrawClipper* clipper) override {
+        std::lock_guard lock(display().mutex);
+        auto* ours = dynamic_cast<Clipper*>(clipper);
+        if (clipper != nullptr && ours == nullptr) return DDERR_INVALIDPARAMS;
+        if (ours) ours->AddRef();
+        if (m_clipper) m_clipper->Release();
+        m_clipper = ours;
+        return DD_OK;
+    }
+
+    HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) override {
+        std::lock_guard lock(display().mutex);
+        if (flags != DDCKEY_SRCBLT) return DDERR_UNSUPPORTED;
+        if (key)
+            m_key = key->dwColorSpaceLowValue & platform::PixelMask(m_pixels->buffer.format);
+        else
+            m_key.reset();
+        return DD_OK;
+    }
+
+    // Called with the display lock held.
+    void loseMemory(bool restorable) {
+        m_lost = true;
+        m_restorable = restorable;
+    }
+
+private:
+    bool isPrimary() const { return m_width == 0; }
+
+    void allocate() {
+        auto format = platform::DisplayFormatOfDepth(platform::DisplayBitsPerPixel());
+        m_pixels = std::make_shared<PixelStore>(format, m_width, m_height, false);
+    }
+
+    HRESULT ownMemoryReady() const {
+        if (isPrimary()) return DDERR_UNSUPPORTED;
+        if (m_lost) return DDERR_SURFACELOST;
+        return (m_dc || m_locked) ? DDERR_SURFACEBUSY : DD_OK;
+    }
+
+    HRESULT readyToBlit(const Surface& from, bool wait) const {
+        if (m_lost || from.m_lost) return DDERR_SURFACELOST;
+        if (m_dc || m_locked || from.m_dc || from.m_locked) return DDERR_SURFACEBUSY;
+        return blitterBusy(wait) ? DDERR_WASSTILLDRAWING : DD_OK;
+    }
+
+    HRESULT fill(RECT* destRect, DWORD flags, const DDBLTFX* fx) {
+        if (fx == nullptr || fx->dwSize != DDBLTFX_SIZE) return DDERR_INVALIDPARAMS;
+        if (isPrimary()) return DDERR_UNSUPPORTED;
+        RECT dest = rectOr(destRect, m_width, m_height);
+        if (m_clipper) {
+            RECT unused = dest;
+            clipToSurface(dest, unused);
+        } else if (!validRect(dest, m_width, m_height)) {
+            return DDERR_INVALIDRECT;
+        }
+        if (HRESULT hr = readyToBlit(*this, flags & DDBLT_WAIT); hr != DD_OK) return hr;
+        const PixelBuffer& pixels = m_pixels->buffer;
+        platform::FillPixels(pixels, dest, fx->dwFillColor & platform::PixelMask(pixels.format));
+        return DD_OK;
+    }
+
+    // Cuts dest to the surface and src by the same amounts.
+    void clipToSurface(RECT& dest, RECT& src) const {
+        LONG left = std::max<LONG>(0, -dest.left), top = std::max<LONG>(0, -dest.top);
+        LONG right = std::max<LONG>(0, dest.right - m_width), bottom = std::max<LONG>(0, dest.bottom - m_height);
+        dest = {dest.left + left, dest.top + top, dest.right - right, dest.bottom - bottom};
+        src = {src.left + left, src.top + top, src.right - right, src.bottom - bottom};
+        if (dest.right < dest.left || dest.bottom < dest.top) dest.right = dest.left, dest.bottom = dest.top;
+    }
+
+    void copyFrom(const Surface& from, const RECT& src, int x, int y, bool keyed) {
+        const DWORD* key = keyed && from.m_key ? &*from.m_key : nullptr;
+        platform::CopyPixels(m_pixels->buffer, x, y, from.m_pixels->buffer, src.left, src.top, src.right - src.left,
+                             src.bottom - src.top, key);
+    }
+
+    // The primary surface: into the window, at its current place, clipped to it.
+    HRESULT present(const RECT* destRect, const Surface& from, RECT src) {
+        HWND window = m_clipper ? m_clipper->window() : m_cooperativeWindow;
+        RECT place;
+        if (window == nullptr || !GetWindowRect(window, &place)) return DD_OK;
+        RECT dest = destRect ? *destRect : place;
+        if (dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top)
+            return DDERR_UNSUPPORTED;
+        LONG left = std::max<LONG>(0, place.left - dest.left), top = std::max<LONG>(0, place.top - dest.top);
+        LONG right = std::max<LONG>(0, dest.right - place.right);
+        LONG bottom = std::max<LONG>(0, dest.bottom - place.bottom);
+        src = {src.left + left, src.top + top, src.right - right, src.bottom - bottom};
+        if (src.right <= src.left || src.bottom <= src.top) return DD_OK;
+        int stride = 0;
+        const std::uint32_t* xrgb = asXrgb(from.m_pixels->buffer, src, m_scratch, stride);
+        platform::PresentToWindow(window, dest.left + left - place.left, dest.top + top - place.top, xrgb,
+                                  src.right - src.left, src.bottom - src.top, stride);
+        return DD_OK;
+    }
+
+    void describe(DDSURFACEDESC& desc) const {
+        const PixelBuffer& pixels = m_pixels->buffer;
+        desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT | DDSD_LPSURFACE;
+        desc.dwWidth = static_cast<DWORD>(m_width);
+        desc.dwHeight = static_cast<DWORD>(m_height);
+        desc.lPitch = static_cast<LONG>(pixels.pitch);
+        desc.lpSurface = pixels.firstRow;
+        DDPIXELFORMAT& f = desc.ddpfPixelFormat;
+        f = {};
+        f.dwSize = sizeof(DDPIXELFORMAT);
+        f.dwFlags = pixels.format.bitsPerPixel == 8 ? DDPF_PALETTEINDEXED8 : DDPF_RGB;
+        f.dwRGBBitCount = static_cast<DWORD>(pixels.format.bitsPerPixel);
+        f.dwRBitMask = pixels.format.redMask;
+        f.dwGBitMask = pixels.format.greenMask;
+        f.dwBBitMask = pixels.format.blueMask;
+        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    }
+
+    const HWND m_cooperativeWindow;
+    const int m_width;
+    const int m_height;
+    std::shared_ptr<PixelStore> m_pixels;
+    std::optional<DWORD> m_key;
+    bool m_lost = false;
+    bool m_restorable = true;
+    bool m_locked = false;
+    HDC m_dc = nullptr;
+    Clipper* m_clipper = nullptr;
+    std::vector<std::uint32_t> m_scratch;
+};
+
+}  // namespace
+
+namespace platform::ddraw {
+
+std::mutex& DisplayMutex() { return display().mutex; }
+
+IDirectDrawClipper* NewClipper() { return new Clipper; }
+
+IDirectDrawSurface* NewSurface(HWND cooperativeWindow, int width, int height) {
+    return new Surface(cooperativeWindow, width, height);
+}
+
+void LoseAllSurfaces(bool restoreSucceeds) {
+    for (Surface* surface : display().surfaces) surface->loseMemory(restoreSucceeds);
+}
+
+void SetBlitterBusy(int calls) { display().busyCalls = calls; }
+
+}  // namespace platform::ddraw

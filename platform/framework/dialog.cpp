@@ -1,0 +1,80 @@
+// Modal dialogs on their templates, with a nested event loop.
+#include "platform/framework.h"
+#include "platform/native/native.h"
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+namespace {
+
+const DialogTemplate* findTemplate(UINT id) {
+    for (std::size_t i = 0; i < g_dialogTemplateCount; ++i)
+        if (g_dialogTemplates[i].id == id) return &g_dialogTemplates[i];
+    return nullptr;
+}
+
+}  // namespace
+
+const MessageMap* CDialog::GetThisMessageMap() {
+    using ThisClass = CDialog;
+    static const MessageMap map{CWnd::GetThisMessageMap(), {ON_COMMAND(IDOK, OnOK) ON_COMMAND(IDCANCEL, OnCancel)}};
+    return &map;
+}
+
+const MessageMap* CDialog::GetMessageMap() const { return GetThisMessageMap(); }
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+
+INT_PTR CDialog::DoModal() {
+    const DialogTemplate* dialogTemplate = findTemplate(m_nIDHelp);
+    if (!dialogTemplate || !CreatePlatformWindow()) return -1;
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(dialogTemplate->style));
+    ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(dialogTemplate->exStyle));
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, dialogTemplate->cx * 3 / 2, dialogTemplate->cy * 13 / 8,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    m_ended = false;
+    m_result = 0;
+    SendMessage(WM_INITDIALOG);
+    if (!m_ended) {
+        ShowWindow(SW_SHOWNORMAL);
+        platform::native::ModalLoop loop;
+        m_loop = &loop;
+        loop.Run();
+        m_loop = nullptr;
+    }
+    DestroyPlatformWindow();
+    return m_result;
+}
+
+BOOL CDialog::OnInitDialog() { return TRUE; }
+
+void CDialog::EndDialog(int result) {
+    m_ended = true;
+    m_result = result;
+    ShowWindow(SW_HIDE);
+    if (m_loop) m_loop->Quit();
+}
+
+void CDialog::OnOK() { EndDialog(IDOK); }
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::PreTranslateMessage(MSG* message) {
+    if (message->message != WM_KEYDOWN) return FALSE;
+    if (message->wParam == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, IDCANCEL);
+        return TRUE;
+    }
+    if (message->wParam == VK_RETURN) {
+        SendMessage(WM_COMMAND, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: return OnInitDialog();
+    case WM_CLOSE: SendMessage(WM_COMMAND, IDCANCEL); return 0;
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,32 @@
+// Message boxes with the application's name as caption.
+#include "platform/framework.h"
+#include "platform/native/native.h"
+#include "platform/testing.h"
+
+namespace {
+std::vector<platform::testing::ShownMessageBox>* g_capturedBoxes = nullptr;
+}  // namespace
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT) {
+    const char* caption = AfxGetAppName();
+    const std::string captionText = caption ? caption : "";
+    const std::string bodyText = text ? text : "";
+    if (g_capturedBoxes) {
+        g_capturedBoxes->push_back({captionText, bodyText, type});
+        return IDOK;
+    }
+    platform::native::ShowMessageBox(captionText, bodyText, (type & MB_ICONERROR) != 0);
+    return IDOK;
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
+    CString text;
+    text.LoadString(stringId);
+    return AfxMessageBox(text, type, helpId);
+}
+
+namespace platform::testing {
+
+void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes) { g_capturedBoxes = boxes; }
+
+}  // namespace platform::testing

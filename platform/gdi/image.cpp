@@ -1,0 +1,69 @@
+// LoadImageA for bitmaps: BMP bytes from a file or a resource into a bitmap.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "platform/gdi.h"
+#include "platform/gdi/bitmap_file.h"
+#include "platform/gdi/objects.h"
+#include "platform/resources.h"
+
+namespace {
+
+// Nothing readable is larger than the biggest picture plus headers and palette.
+constexpr std::size_t MaxFileBytes = platform::MaxBitmapBytes + (1u << 16);
+
+std::optional<std::string> readFile(LPCSTR path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return std::nullopt;
+    std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<std::size_t>(size) > MaxFileBytes) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> readResource(HINSTANCE module, LPCSTR name) {
+    HRSRC resource = FindResourceA(module, name, RT_BITMAP);
+    if (resource == nullptr) return std::nullopt;
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(module, resource)));
+    if (data == nullptr) return std::nullopt;
+    return std::string(data, SizeofResource(module, resource));
+}
+
+HBITMAP dibSection(const platform::DecodedBitmap& picture) {
+    platform::PixelFormat format =
+        platform::MaskedFormat(picture.bitsPerPixel, picture.redMask, picture.greenMask, picture.blueMask);
+    if (!picture.palette.empty()) format.palette = std::make_shared<const platform::Palette>(picture.palette);
+    auto* bitmap = new GdiBitmap(format, picture.width, picture.height, true);
+    const platform::PixelBuffer& pixels = bitmap->store.buffer;
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(&picture.pixels[static_cast<std::size_t>(y) * picture.stride], picture.stride, pixels.row(y));
+    return bitmap;
+}
+
+HBITMAP inDisplayFormat(HBITMAP dib) {
+    const platform::PixelBuffer& from = dib->store.buffer;
+    auto* bitmap =
+        new GdiBitmap(platform::DisplayFormatOfDepth(platform::DisplayBitsPerPixel()), from.width, from.height, true);
+    platform::CopyPixels(bitmap->store.buffer, 0, 0, from, 0, 0, from.width, from.height, nullptr);
+    DeleteObject(dib);
+    return bitmap;
+}
+
+}  // namespace
+
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags) {
+    if (name == nullptr || type != IMAGE_BITMAP || width != 0 || height != 0) return nullptr;
+    bool fromFile = (flags & LR_LOADFROMFILE) != 0;
+    if (fromFile && IS_INTRESOURCE(name)) return nullptr;
+    std::optional<std::string> bytes = fromFile ? readFile(name) : readResource(instance, name);
+    if (!bytes) return nullptr;
+    auto picture = platform::DecodeBitmapFile(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    if (!picture) return nullptr;
+    HBITMAP bitmap = dibSection(*picture);
+    return (flags & LR_CREATEDIBSECTION) ? bitmap : inDisplayFormat(bitmap);
+}

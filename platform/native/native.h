@@ -1,0 +1,204 @@
+// The one seam to the system: what the service stand-ins need from Qt Gui and
+// Widgets, X11, xcb and OpenAL. Only files in platform/native/ include those;
+// everything above talks to the system through this header.
+//
+// Contract:
+// - Everything here belongs to the user-interface thread, except where a
+//   function says "any thread".
+// - Screen coordinates are the desktop's logical pixels.
+// - A Window is a top-level window that tells its WindowSink about input,
+//   painting, its place and close requests; it never decides anything itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace platform {
+
+// The pixels of a region, row by row, as [x0, x1) spans.
+struct RegionSpan {
+    int y;
+    int x0;
+    int x1;
+};
+
+}  // namespace platform
+
+namespace platform::native {
+
+// ---- Application and event loop ----
+
+// Runs body with the application object alive and returns its result.
+int WithApplication(int& argc, char** argv, const std::function<int()>& body);
+// Creates a headless application object for tests unless one exists; it lives
+// as long as the process.
+void StartHeadlessApplication();
+bool ApplicationRunning();
+// Runs the main event loop until the last window is gone.
+int RunEventLoop();
+
+// A nested event loop for a modal dialog.
+class ModalLoop {
+public:
+    ModalLoop();
+    ~ModalLoop();
+    void Run();
+    void Quit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Runs the callback on the user-interface thread from the event loop, after
+// delayMilliseconds; any thread.
+void RunOnUiThread(std::function<void()> callback, int delayMilliseconds = 0);
+
+// A single-shot timer on the user-interface thread.
+class Timer {
+public:
+    explicit Timer(std::function<void()> onTimeout);
+    ~Timer();
+    void Start(int milliseconds);
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// ---- Screens and the pointer ----
+
+POINT CursorPosition();
+void MoveCursor(POINT to);
+// The primary screen, whole and without panels.
+RECT PrimaryScreenRect();
+RECT PrimaryWorkArea();
+// The screen's bits per pixel (8, 16 or 32); 32 without a screen.
+int ScreenDepth();
+// Pixels the pointer must travel before a press becomes a drag.
+int DragDistance();
+
+// ---- Windows ----
+
+// Qt's key codes are turned into virtual keys before the sink sees them.
+class WindowSink {
+public:
+    // A button press, release or double click, or a move: the window message to
+    // send (client and non-client forms), the screen point and the window point.
+    virtual void Mouse(UINT nonClientMessage, UINT clientMessage, POINT screen, POINT client) = 0;
+    virtual void PointerLeft() = 0;
+    virtual void Key(UINT virtualKey, bool alt) = 0;
+    virtual void Paint() = 0;
+    virtual void CloseRequested() = 0;
+    virtual void PlaceChanged(RECT rect) = 0;
+
+protected:
+    ~WindowSink() = default;
+};
+
+struct WindowFlags {
+    bool frameless = false;
+    bool tool = false;  // no task-bar button
+    bool topmost = false;
+};
+
+class Icon;
+// An icon from image file bytes (PNG and the like); null when unreadable.
+std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size);
+
+class Window {
+public:
+    explicit Window(WindowSink& sink);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void SetFlags(const WindowFlags& flags);
+    void Show();
+    void Hide();
+    bool Visible() const;
+    void Raise();
+    void Move(int x, int y);
+    void Resize(int width, int height);
+    RECT Rect() const;
+    void SetTitle(const std::string& utf8);
+    void SetIcon(const std::shared_ptr<Icon>& icon);
+    // An empty span list removes the shape.
+    void SetShape(const std::vector<RegionSpan>& spans);
+    // The window follows the pointer from now on while the left button is held:
+    // moved by the window manager where it can, else by us.
+    void BeginMoveByMouse();
+    // Paints the stored picture; only while the sink's Paint runs.
+    void PaintStoredPicture();
+    // The X11 window id, 0 when not on X11 or not yet mapped; any thread.
+    unsigned long NativeId() const;
+    // Keeps a block of XRGB pixels as the content of the window, whose size is
+    // given, for repaints. Any thread; never waits for the user-interface thread.
+    void StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                      int strideInPixels);
+    // Any thread.
+    void RequestRepaint();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// ---- Presentation ----
+
+// Puts XRGB pixels at x, y of an X11 window from shared memory on a connection
+// of our own, clipped to the spans (none: unclipped). False when that cannot be
+// done here (no X11, no MIT-SHM, another depth); any thread.
+bool PresentShared(unsigned long nativeWindow, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                   int strideInPixels, const std::vector<RegionSpan>& clip);
+
+// ---- Tool tips and message boxes ----
+
+// Shows the tool tip text at a screen point until HideToolTip; showing again
+// replaces the text.
+void ShowToolTip(POINT at, const std::string& utf8);
+void HideToolTip();
+
+// A modal box with an OK button; Ctrl+C copies its caption and text.
+void ShowMessageBox(const std::string& caption, const std::string& text, bool error);
+
+// ---- Opener ----
+
+// Opens an address or an absolute file path with the desktop's opener.
+bool OpenWithDesktop(const std::string& urlOrPath);
+
+// ---- Audio (OpenAL Soft) ----
+
+// One playing voice of a device: 8- or 16-bit PCM, mono or stereo.
+class AudioVoice {
+public:
+    virtual ~AudioVoice() = default;
+    // Replaces the voice's samples; a playing voice goes on where it was.
+    virtual bool Upload(const void* bytes, std::size_t size) = 0;
+    virtual bool Play(bool looping, std::size_t fromByte) = 0;
+    // Stops and returns the byte it had reached.
+    virtual std::size_t Stop() = 0;
+    virtual bool Playing() = 0;
+    virtual bool Seek(std::size_t byte) = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual bool Connected() = 0;
+    // Null when the format is unsupported or the voice cannot be made.
+    virtual std::unique_ptr<AudioVoice> CreateVoice(int channels, int bitsPerSample, int samplesPerSecond) = 0;
+};
+
+bool AudioFormatSupported(int channels, int bitsPerSample);
+// The default output device; null when there is none.
+std::unique_ptr<AudioDevice> OpenDefaultAudioDevice();
+
+}  // namespace platform::native

@@ -1,0 +1,272 @@
+// The window bridge: a Qt widget per platform window. Qt events go in as calls
+// of the window's sink; pictures come out of the stored picture.
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "platform/native/native.h"
+#include "platform/native/x11.h"
+
+namespace platform::native {
+
+class Icon {
+public:
+    QIcon icon;
+};
+
+std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size) {
+    QPixmap pixmap;
+    if (!pixmap.loadFromData(static_cast<const uchar*>(bytes), static_cast<uint>(size))) return nullptr;
+    return std::make_shared<Icon>(Icon{QIcon(pixmap)});
+}
+
+namespace {
+
+// Shown while nothing has been presented yet.
+const QColor kEmptyWindowColour(24, 26, 34);
+
+UINT virtualKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_F4: return VK_F4;
+    default: return qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z ? static_cast<UINT>(qtKey) : 0;
+    }
+}
+
+POINT toPoint(const QPointF& p) { return POINT{static_cast<LONG>(p.x()), static_cast<LONG>(p.y())}; }
+
+// The window the move by mouse is pending for, and where the press was.
+struct PendingMove {
+    bool armed = false;
+    bool manual = false;
+    QPoint pressGlobal;
+    QPoint windowAtPress;
+};
+
+class Widget : public QWidget {
+public:
+    explicit Widget(WindowSink& sink) : m_sink(sink) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    PendingMove pendingMove;
+    QPainter* painter = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        painter = &p;
+        m_sink.Paint();
+        painter = nullptr;
+    }
+
+    void moveEvent(QMoveEvent*) override { reportPlace(); }
+    void resizeEvent(QResizeEvent*) override { reportPlace(); }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            mouse(WM_NCLBUTTONDOWN, WM_LBUTTONDOWN, event);
+        else if (event->button() == Qt::RightButton)
+            mouse(WM_NCRBUTTONDOWN, WM_RBUTTONDOWN, event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) mouse(WM_NCLBUTTONDBLCLK, WM_LBUTTONDBLCLK, event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        pendingMove = PendingMove{};
+        if (event->button() == Qt::LeftButton)
+            mouse(WM_NCLBUTTONUP, WM_LBUTTONUP, event);
+        else if (event->button() == Qt::RightButton)
+            mouse(WM_NCRBUTTONUP, WM_RBUTTONUP, event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (pendingMove.armed && (event->buttons() & Qt::LeftButton)) followMove(event->globalPosition().toPoint());
+        mouse(WM_NCMOUSEMOVE, WM_MOUSEMOVE, event);
+    }
+
+    void leaveEvent(QEvent*) override { m_sink.PointerLeft(); }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const UINT key = virtualKey(event->key());
+        if (key) m_sink.Key(key, event->modifiers() & Qt::AltModifier);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        // The program decides whether and how the window ends.
+        event->ignore();
+        m_sink.CloseRequested();
+    }
+
+private:
+    WindowSink& m_sink;
+
+    void mouse(UINT nonClient, UINT client, QMouseEvent* event) {
+        m_sink.Mouse(nonClient, client, toPoint(event->globalPosition()), toPoint(event->position()));
+    }
+
+    void reportPlace() {
+        const QRect frame = frameGeometry();
+        m_sink.PlaceChanged(RECT{frame.left(), frame.top(), frame.left() + width(), frame.top() + height()});
+    }
+
+    // Asks the window manager to move the window as if the drag had begun at the
+    // press, so the window keeps the pointer's offset from the press on.
+    bool startWindowManagerMove(const QPoint& pressGlobal) {
+        if (!x11::Connection()) return windowHandle() && windowHandle()->startSystemMove();
+        constexpr std::uint32_t kMove = 8, kLeftButton = 1;
+        return x11::RequestMoveResize(static_cast<xcb_window_t>(winId()), pressGlobal.x(), pressGlobal.y(), kMove,
+                                      kLeftButton);
+    }
+
+    void followMove(const QPoint& global) {
+        PendingMove& m = pendingMove;
+        if (!m.manual) {
+            if ((global - m.pressGlobal).manhattanLength() < QApplication::startDragDistance()) return;
+            m.armed = false;
+            if (startWindowManagerMove(m.pressGlobal)) return;
+            // The window manager cannot move it: follow the pointer ourselves.
+            m.armed = true;
+            m.manual = true;
+        }
+        move(m.windowAtPress + (global - m.pressGlobal));
+    }
+};
+
+}  // namespace
+
+struct Window::Impl {
+    explicit Impl(WindowSink& sink) : widget(sink) {}
+    Widget widget;
+    WindowFlags flags;
+    std::atomic<unsigned long> nativeId{0};
+    std::mutex pictureMutex;
+    QImage picture;
+};
+
+Window::Window(WindowSink& sink) : m_impl(std::make_unique<Impl>(sink)) { SetFlags(WindowFlags{}); }
+
+Window::~Window() = default;
+
+// Changing flags unmaps a Qt window; it is shown again when it was visible.
+void Window::SetFlags(const WindowFlags& flags) {
+    Qt::WindowFlags qt = Qt::Window;
+    if (flags.frameless) qt |= Qt::FramelessWindowHint;
+    if (flags.tool) qt = (qt & ~Qt::Window) | Qt::Tool | Qt::FramelessWindowHint;
+    if (flags.topmost) qt |= Qt::WindowStaysOnTopHint;
+    m_impl->flags = flags;
+    QWidget& widget = m_impl->widget;
+    if (widget.windowFlags() == qt) return;
+    const bool visible = widget.isVisible();
+    widget.setWindowFlags(qt);
+    if (visible) widget.show();
+}
+
+void Window::Show() {
+    QWidget& widget = m_impl->widget;
+    // Qt has no flag for it: a tool window tells the window manager itself.
+    if (!widget.isVisible() && m_impl->flags.tool) x11::MarkSkipTaskbar(static_cast<xcb_window_t>(widget.winId()));
+    widget.show();
+    widget.raise();
+    widget.activateWindow();
+    m_impl->nativeId = static_cast<unsigned long>(widget.winId());
+}
+
+void Window::Hide() { m_impl->widget.hide(); }
+bool Window::Visible() const { return m_impl->widget.isVisible(); }
+void Window::Raise() { m_impl->widget.raise(); }
+void Window::Move(int x, int y) { m_impl->widget.move(x, y); }
+void Window::Resize(int width, int height) { m_impl->widget.setFixedSize(width, height); }
+
+RECT Window::Rect() const {
+    const QWidget& widget = m_impl->widget;
+    const QPoint at = widget.pos();
+    return RECT{at.x(), at.y(), at.x() + widget.width(), at.y() + widget.height()};
+}
+
+void Window::SetTitle(const std::string& utf8) { m_impl->widget.setWindowTitle(QString::fromStdString(utf8)); }
+
+void Window::SetIcon(const std::shared_ptr<Icon>& icon) {
+    if (icon) m_impl->widget.setWindowIcon(icon->icon);
+}
+
+void Window::SetShape(const std::vector<RegionSpan>& spans) {
+    if (spans.empty()) {
+        m_impl->widget.clearMask();
+        return;
+    }
+    QList<QRect> rects;
+    for (const auto& span : spans) rects.append(QRect(span.x0, span.y, span.x1 - span.x0, 1));
+    QRegion mask;
+    mask.setRects(rects.constData(), static_cast<int>(rects.size()));
+    m_impl->widget.setMask(mask);
+}
+
+void Window::BeginMoveByMouse() {
+    PendingMove& move = m_impl->widget.pendingMove;
+    move = PendingMove{};
+    move.armed = true;
+    move.pressGlobal = QCursor::pos();
+    move.windowAtPress = m_impl->widget.pos();
+}
+
+void Window::PaintStoredPicture() {
+    QPainter* painter = m_impl->widget.painter;
+    if (!painter) return;
+    std::lock_guard lock(m_impl->pictureMutex);
+    if (m_impl->picture.isNull())
+        painter->fillRect(m_impl->widget.rect(), kEmptyWindowColour);
+    else
+        painter->drawImage(0, 0, m_impl->picture);
+}
+
+unsigned long Window::NativeId() const { return m_impl->nativeId.load(); }
+
+void Window::StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                          int strideInPixels) {
+    if (!xrgb || width <= 0 || height <= 0) return;
+    std::lock_guard lock(m_impl->pictureMutex);
+    QImage& picture = m_impl->picture;
+    const QSize size(windowSize.cx, windowSize.cy);
+    if (picture.size() != size) {
+        picture = QImage(size, QImage::Format_RGB32);
+        picture.fill(kEmptyWindowColour);
+    }
+    // Plain row copies: this runs for every frame.
+    const QRect target = QRect(x, y, width, height).intersected(picture.rect());
+    for (int row = target.top(); row <= target.bottom(); ++row) {
+        const std::uint32_t* from = xrgb + static_cast<std::ptrdiff_t>(row - y) * strideInPixels + (target.left() - x);
+        std::memcpy(picture.scanLine(row) + target.left() * 4, from, static_cast<std::size_t>(target.width()) * 4);
+    }
+}
+
+void Window::RequestRepaint() {
+    QMetaObject::invokeMethod(&m_impl->widget, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+}  // namespace platform::native

@@ -1,0 +1,75 @@
+#include "platform/native/x11.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::native::x11 {
+
+xcb_connection_t* Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_window_t Root(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t feature) {
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, Root(connection), Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+    const bool supported = std::find(atoms, atoms + count, feature) != atoms + count;
+    std::free(reply);
+    return supported;
+}
+
+bool RequestMoveResize(xcb_window_t window, int x, int y, std::uint32_t direction, std::uint32_t button) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return false;
+    const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
+    if (!WindowManagerSupports(connection, moveResize)) return false;
+    constexpr std::uint32_t kFromApplication = 1;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = moveResize;
+    event.data.data32[0] = static_cast<std::uint32_t>(x);
+    event.data.data32[1] = static_cast<std::uint32_t>(y);
+    event.data.data32[2] = direction;
+    event.data.data32[3] = button;
+    event.data.data32[4] = kFromApplication;
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    xcb_send_event(connection, 0, Root(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    return true;
+}
+
+void MarkSkipTaskbar(xcb_window_t window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    const xcb_atom_t states[] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        2, states);
+    xcb_flush(connection);
+}
+
+}  // namespace platform::native::x11

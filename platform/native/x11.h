@@ -1,0 +1,23 @@
+// Requests to the X11 window manager through xcb, on Qt's own connection so
+// they never interleave with Qt's events. Inside platform/native/ only.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+namespace platform::native::x11 {
+
+// Qt's X11 connection, or null when the program does not run on X11.
+xcb_connection_t* Connection();
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name);
+xcb_window_t Root(xcb_connection_t* connection);
+// Whether _NET_SUPPORTED lists the feature.
+bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t feature);
+// Sends a _NET_WM_MOVERESIZE request for the window; false when the manager
+// does not support it.
+bool RequestMoveResize(xcb_window_t window, int x, int y, std::uint32_t direction, std::uint32_t button);
+// Asks for no task-bar or pager entry; before the window is mapped.
+void MarkSkipTaskbar(xcb_window_t window);
+
+}  // namespace platform::native::x11

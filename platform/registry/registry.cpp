@@ -1,0 +1,356 @@
+#include "platform/registry.h"
+
+#include "platform/shell/xdg.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct HKEY__ {
+    std::string file;
+    std::string group;  // empty for the program key itself
+};
+
+namespace {
+
+struct Value {
+    DWORD type = REG_SZ;
+    std::string bytes;  // REG_SZ with its terminating NUL
+};
+
+struct Group {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> lines;  // name, raw text after '='
+};
+
+using IniFile = std::vector<Group>;
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('\\', start);
+        parts.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// Software\<company>\<program>[\<section>] becomes a file and a group.
+std::optional<HKEY__> keyFor(HKEY parent, LPCSTR subKey) {
+    if (parent != HKEY_CURRENT_USER || !subKey) return std::nullopt;
+    const std::vector<std::string> parts = splitPath(subKey);
+    if (parts.size() < 3 || parts.size() > 4 || parts[0] != "Software") return std::nullopt;
+    for (const std::string& part : parts)
+        if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos ||
+            part.find_first_of("[]\n\r") != std::string::npos)
+            return std::nullopt;
+    return HKEY__{platform::XdgConfigHome() + "/" + parts[1] + "/" + parts[2] + ".conf", parts.size() == 4 ? parts[3] : ""};
+}
+
+std::optional<IniFile> readIni(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    IniFile ini;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line[0] == '[') {
+            const auto close = line.find(']');
+            if (close != std::string::npos) ini.push_back({line.substr(1, close - 1), {}});
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals == std::string::npos || equals == 0 || ini.empty()) continue;
+        ini.back().lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return ini;
+}
+
+Group* findGroup(IniFile& ini, const std::string& name) {
+    for (Group& group : ini)
+        if (group.name == name) return &group;
+    return nullptr;
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::optional<std::string> parseHexBytes(const std::string& text) {
+    std::string bytes;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char* end = nullptr;
+        const unsigned long byte = std::strtoul(text.c_str() + i, &end, 16);
+        const std::size_t used = static_cast<std::size_t>(end - (text.c_str() + i));
+        if (used == 0 || used > 2 || byte > 0xFF) return std::nullopt;
+        bytes += static_cast<char>(byte);
+        i += used;
+        if (i < text.size() && text[i++] != ',') return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::string> unquote(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            const char escaped = text[++i];
+            c = escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::optional<Value> decode(const std::string& raw) {
+    if (startsWith(raw, "dword:")) {
+        const std::string digits = raw.substr(6);
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(digits.c_str(), &end, 16);
+        if (digits.empty() || digits.size() > 8 || *end != '\0') return std::nullopt;
+        const DWORD dword = static_cast<DWORD>(number);
+        return Value{REG_DWORD, std::string(reinterpret_cast<const char*>(&dword), sizeof dword)};
+    }
+    if (startsWith(raw, "hex")) {
+        DWORD type = REG_BINARY;
+        std::size_t colon = 3;
+        if (startsWith(raw, "hex(")) {
+            const auto close = raw.find("):");
+            if (close == std::string::npos) return std::nullopt;
+            type = static_cast<DWORD>(std::strtoul(raw.c_str() + 4, nullptr, 16));
+            colon = close + 1;
+        }
+        if (colon >= raw.size() || raw[colon] != ':') return Value{REG_SZ, raw + '\0'};
+        auto bytes = parseHexBytes(raw.substr(colon + 1));
+        if (!bytes) return std::nullopt;
+        return Value{type, *bytes};
+    }
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
+        auto text = unquote(raw);
+        if (!text) return std::nullopt;
+        return Value{REG_SZ, *text + '\0'};
+    }
+    return Value{REG_SZ, raw + '\0'};
+}
+
+std::string hexBytes(const std::string& bytes) {
+    std::string out;
+    char byte[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(byte, sizeof byte, i ? ",%02x" : "%02x", static_cast<unsigned char>(bytes[i]));
+        out += byte;
+    }
+    return out;
+}
+
+std::string quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string encodeText(const std::string& text) {
+    const bool ambiguous = startsWith(text, "dword:") || startsWith(text, "hex") || startsWith(text, "\"") ||
+                           text.find_first_of("\n\r") != std::string::npos;
+    return ambiguous ? quote(text) : text;
+}
+
+std::string encode(DWORD type, const std::string& bytes) {
+    if (type == REG_SZ && !bytes.empty() && bytes.back() == '\0' && bytes.find('\0') == bytes.size() - 1)
+        return encodeText(bytes.substr(0, bytes.size() - 1));
+    if (type == REG_DWORD && bytes.size() == 4) {
+        DWORD dword;
+        std::memcpy(&dword, bytes.data(), sizeof dword);
+        char text[16];
+        std::snprintf(text, sizeof text, "dword:%08x", dword);
+        return text;
+    }
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, type == REG_BINARY ? "hex:" : "hex(%x):", type);
+    return prefix + hexBytes(bytes);
+}
+
+std::string serialise(const IniFile& ini) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < ini.size(); ++i) {
+        if (i) out << '\n';
+        out << '[' << ini[i].name << "]\n";
+        for (const auto& [name, raw] : ini[i].lines) out << name << '=' << raw << '\n';
+    }
+    return out.str();
+}
+
+bool makeDirectories(const std::string& directory) {
+    for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+        const std::string prefix = directory.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) return true;
+    }
+}
+
+std::string directoryOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
+
+// Held from a process's first write to a settings file until it exits.
+bool holdWriteLock(const std::string& file) {
+    static std::mutex mutex;
+    static std::map<std::string, int> held;
+    std::lock_guard lock(mutex);
+    if (held.count(file)) return true;
+    const int fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) {
+            ::close(fd);
+            return false;
+        }
+    held[file] = fd;
+    return true;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool replaceFile(const std::string& file, const std::string& contents) {
+    std::string temp = file + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const int dir = ::open(directoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// Rewrites the file with one group changed; the caller holds the write lock.
+template <class Change>
+LONG updateIni(const HKEY__& key, Change change) {
+    IniFile ini = readIni(key.file).value_or(IniFile{});
+    if (!key.group.empty() && !findGroup(ini, key.group)) ini.push_back({key.group, {}});
+    change(ini);
+    return replaceFile(key.file, serialise(ini)) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+bool validValueName(const std::string& name) {
+    return !name.empty() && name.find_first_of("=\n\r") == std::string::npos && name[0] != '[' && name[0] != ';' &&
+           name[0] != '#';
+}
+
+}  // namespace
+
+LONG RegOpenKeyA(HKEY parent, LPCSTR subKey, HKEY* result) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    auto key = keyFor(parent, subKey);
+    if (!key) return ERROR_FILE_NOT_FOUND;
+    auto ini = readIni(key->file);
+    if (!ini || (!key->group.empty() && !findGroup(*ini, key->group))) return ERROR_FILE_NOT_FOUND;
+    *result = new HKEY__(*key);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, void*, HKEY* result,
+                     DWORD* disposition) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    auto key = keyFor(parent, subKey);
+    if (!key) return ERROR_ACCESS_DENIED;
+    if (!makeDirectories(directoryOf(key->file)) || !holdWriteLock(key->file)) return ERROR_ACCESS_DENIED;
+    auto ini = readIni(key->file);
+    const bool exists = ini && (key->group.empty() || findGroup(*ini, key->group));
+    if (!exists) {
+        const LONG status = updateIni(*key, [](IniFile&) {});
+        if (status != ERROR_SUCCESS) return status;
+    }
+    if (disposition) *disposition = exists ? 2u : 1u;  // opened existing : created
+    *result = new HKEY__(*key);
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
+    if (!key || key == HKEY_CURRENT_USER) return ERROR_INVALID_HANDLE;
+    if (data && !dataSize) return ERROR_INVALID_PARAMETER;
+    auto ini = readIni(key->file);
+    Group* group = ini ? findGroup(*ini, key->group) : nullptr;
+    if (!group) return ERROR_FILE_NOT_FOUND;
+    const std::string name = valueName ? valueName : "";
+    std::optional<Value> value;
+    for (const auto& [lineName, raw] : group->lines)
+        if (lineName == name) value = decode(raw);
+    if (!value) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = value->type;
+    const DWORD size = static_cast<DWORD>(value->bytes.size());
+    if (data) {
+        if (*dataSize < size) {
+            *dataSize = size;
+            return ERROR_MORE_DATA;
+        }
+        std::memcpy(data, value->bytes.data(), size);
+    }
+    if (dataSize) *dataSize = size;
+    return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+    if (!key || key == HKEY_CURRENT_USER || key->group.empty()) return ERROR_INVALID_HANDLE;
+    const std::string name = valueName ? valueName : "";
+    if (!validValueName(name) || (!data && dataSize)) return ERROR_INVALID_PARAMETER;
+    std::string bytes(reinterpret_cast<const char*>(data), dataSize);
+    if (type == REG_SZ && (bytes.empty() || bytes.back() != '\0')) bytes += '\0';
+    if (!holdWriteLock(key->file)) return ERROR_ACCESS_DENIED;
+    const std::string raw = encode(type, bytes);
+    return updateIni(*key, [&](IniFile& ini) {
+        Group* group = findGroup(ini, key->group);
+        for (auto& line : group->lines)
+            if (line.first == name) {
+                line.second = raw;
+                return;
+            }
+        group->lines.emplace_back(name, raw);
+    });
+}
+
+LONG RegCloseKey(HKEY key) {
+    if (!key || key == HKEY_CURRENT_USER) return ERROR_INVALID_HANDLE;
+    delete key;
+    return ERROR_SUCCESS;
+}

@@ -1,0 +1,66 @@
+#include "platform/user/region.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/window.h"
+
+namespace {
+
+// Sorts and joins overlapping or touching spans of each row.
+void normalise(std::vector<platform::RegionSpan>& spans) {
+    std::sort(spans.begin(), spans.end(),
+              [](const auto& a, const auto& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    std::vector<platform::RegionSpan> joined;
+    for (const auto& span : spans) {
+        if (span.x1 <= span.x0) continue;
+        if (!joined.empty() && joined.back().y == span.y && span.x0 <= joined.back().x1)
+            joined.back().x1 = std::max(joined.back().x1, span.x1);
+        else
+            joined.push_back(span);
+    }
+    spans = std::move(joined);
+}
+
+// The spans of pixels whose centres lie inside the ellipse inscribed in the box.
+void addEllipse(std::vector<platform::RegionSpan>& spans, double left, double top, double right, double bottom,
+                int rowFrom, int rowTo) {
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double rx = (right - left) / 2, ry = (bottom - top) / 2;
+    if (rx <= 0 || ry <= 0) return;
+    for (int y = rowFrom; y < rowTo; ++y) {
+        const double dy = (y + 0.5 - cy) / ry;
+        if (dy * dy > 1) continue;
+        const double half = rx * std::sqrt(1 - dy * dy);
+        // Pixel x is inside when |x + 0.5 - cx| <= half.
+        const int x0 = static_cast<int>(std::ceil(cx - half - 0.5));
+        const int x1 = static_cast<int>(std::floor(cx + half - 0.5)) + 1;
+        if (x1 > x0) spans.push_back({y, x0, x1});
+    }
+}
+
+}  // namespace
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    auto* region = new GdiRegion;
+    addEllipse(region->spans, left, top, right, bottom, std::min(top, bottom), std::max(top, bottom));
+    normalise(region->spans);
+    return region;
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    auto* region = new GdiRegion;
+    for (int y = std::min(top, bottom); y < std::max(top, bottom); ++y)
+        region->spans.push_back({y, std::min(left, right), std::max(left, right)});
+    normalise(region->spans);
+    return region;
+}
+
+int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
+    if (!destination || !source1 || !source2 || mode != RGN_OR) return ERROR_REGION;
+    std::vector<platform::RegionSpan> spans = source1->spans;
+    spans.insert(spans.end(), source2->spans.begin(), source2->spans.end());
+    normalise(spans);
+    destination->spans = std::move(spans);
+    return destination->spans.empty() ? 1 : COMPLEXREGION;
+}
