@@ -53,6 +53,11 @@ public:
 
     void LocateStartupFolder();
 
+    // Context menu and start at log-on.
+    CString StartupLinkPath() const;
+    BOOL StartupLinkExists() const;
+    void OnNcRButtonDown(UINT hitTest, CPoint point);
+
 protected:
     BOOL OnInitDialog() override;
     void OnCancel() override;

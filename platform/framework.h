@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/framework_core.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 
 class CWnd;
@@ -214,6 +215,38 @@ protected:
 private:
     struct State;
     std::shared_ptr<State> m_state;
+};
+
+// A menu handle and the calls on it. An object made with LoadMenu or Attach owns
+// its menu until DestroyMenu or Detach; the submenus it hands out with
+// GetSubMenu belong to it and never own their handles.
+class CMenu : public CObject {
+    DECLARE_DYNAMIC(CMenu)
+
+public:
+    CMenu() = default;
+    ~CMenu() override;
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    HMENU m_hMenu = nullptr;
+
+    BOOL LoadMenu(UINT id);
+    BOOL Attach(HMENU menu);
+    HMENU Detach();
+    BOOL DestroyMenu();
+    CMenu* GetSubMenu(int position);
+    int GetMenuString(UINT item, CString& text, UINT flags) const;
+    BOOL ModifyMenu(UINT item, UINT flags, UINT_PTR newId, LPCSTR text);
+    BOOL ModifyMenu(UINT item, UINT flags, UINT_PTR newId, HBITMAP bitmap);
+    BOOL RemoveMenu(UINT item, UINT flags);
+    BOOL AppendMenu(UINT flags, UINT_PTR id, LPCSTR text);
+    BOOL SetDefaultItem(UINT item, BOOL byPosition = FALSE);
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* exclude = nullptr);
+
+private:
+    bool m_owned = false;
+    std::vector<std::unique_ptr<CMenu>> m_subMenus;
 };
 
 // Message box types and results.

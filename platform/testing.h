@@ -26,6 +26,10 @@ struct ShownMessageBox {
 };
 void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes);
 
+// While set, TrackPopupMenu hands its menu to the chooser instead of showing
+// it, and posts the command the chooser returns (0: none) as a user's choice.
+void InterceptPopupMenus(std::function<UINT(HMENU menu, POINT at)> chooser);
+
 // Replaces a typed resource's bytes (type as given to FindResourceA, e.g. "WAVE",
 // or "BITMAP"/"ICON" for RT_BITMAP/RT_ICON); std::nullopt makes it missing.
 void OverrideResource(const std::string& type, UINT id, std::optional<std::string> bytes);

@@ -169,6 +169,25 @@ void HideToolTip();
 // A modal box with an OK button; Ctrl+C copies its caption and text.
 void ShowMessageBox(const std::string& caption, const std::string& text, bool error);
 
+// ---- Popup menus ----
+
+struct PopupItem {
+    enum class Kind { Separator, Command, Submenu };
+    Kind kind = Kind::Command;
+    UINT id = 0;
+    std::string text;                     // shown when there is no picture
+    std::vector<std::uint32_t> picture;  // XRGB rows, pictureWidth x pictureHeight
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    bool checked = false;
+    std::vector<PopupItem> submenu;
+};
+
+// Shows a popup menu with its top-left corner at the screen point (moved onto
+// the screen that holds it) until the user chooses an item or dismisses it;
+// returns the chosen command, 0 for none. Runs a nested event loop.
+UINT TrackPopup(const std::vector<PopupItem>& items, POINT at);
+
 // ---- Opener ----
 
 // Opens an address or an absolute file path with the desktop's opener.
