@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_WM_ERASEBKGND()
     ON_WM_NCPAINT()
     ON_WM_NCHITTEST()
+    ON_COMMAND_RANGE(ID_CHARACTER_BUILTIN, ID_CHARACTER_LAST, OnCharacter)
 END_MESSAGE_MAP()
 
 POINT ClockDialog::InitialPosition() const {

@@ -51,6 +51,9 @@ public:
     BOOL LoadBuiltInCharacter();
     BOOL LoadStartupCharacter(const CString& savedName);
 
+    // Character switching.
+    void OnCharacter(UINT id);
+
     void LocateStartupFolder();
 
     // Context menu and start at log-on.

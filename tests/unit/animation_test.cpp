@@ -2,7 +2,6 @@
 // over and over while it ticks, and what its first pass draws.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 
 #include "clock/clock_dialog.h"
@@ -11,21 +10,7 @@
 
 namespace {
 
-using test_support::ConfigHome;
-
-// Runs the clock window, does the work on its user-interface thread, then closes
-// the clock with Esc.
-void withRunningClock(const std::function<void(ClockDialog&)>& work) {
-    platform::testing::StartGuiForTests();
-    ConfigHome home;
-    ClockDialog dialog;
-    platform::testing::RunSoon([&] {
-        work(dialog);
-        MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
-        dialog.PreTranslateMessage(&escape);
-    });
-    dialog.DoModal();
-}
+using test_support::withRunningClock;
 
 TEST(Animation, StartAndStopKeepToOneThread) {
     platform::testing::StartGuiForTests();

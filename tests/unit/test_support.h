@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
+#include "clock/clock_dialog.h"
 #include "platform/framework.h"
 #include "platform/testing.h"
 
@@ -57,5 +59,19 @@ private:
     std::string m_dir;
     std::string m_previous;
 };
+
+// Runs the clock window, does the work on its user-interface thread, then closes
+// the clock with Esc.
+inline void withRunningClock(const std::function<void(ClockDialog&)>& work) {
+    platform::testing::StartGuiForTests();
+    ConfigHome home;
+    ClockDialog dialog;
+    platform::testing::RunSoon([&] {
+        work(dialog);
+        MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+        dialog.PreTranslateMessage(&escape);
+    });
+    dialog.DoModal();
+}
 
 }  // namespace test_support

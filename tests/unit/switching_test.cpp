@@ -1,0 +1,149 @@
+// Choosing a character from the menu while the clock runs: where it stands,
+// its first frame, entries the list no longer has, files gone since the menu
+// opened, and many switches while the animation thread ticks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "gfx_bmp_builder.h"
+#include "res/resource_ids.h"
+#include "test_support.h"
+#include "working_directory.h"
+
+namespace {
+
+using test_support::withRunningClock;
+using test_support::WorkingDirectory;
+
+// A strip of `frames` frames in a 24-bit bitmap of the given size.
+void writeStrip(const WorkingDirectory& cwd, const std::string& name, int width, int height) {
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    layout.pixelData.assign(stride * static_cast<std::size_t>(height), '\x40');
+    cwd.writeFile(name, MakeBmp(layout));
+}
+
+// The sprite keeps its place to itself; a derived class may name the members.
+struct SpritePlace : CDXSprite {
+    static constexpr int CDXSprite::*x = &SpritePlace::m_x;
+    static constexpr int CDXSprite::*y = &SpritePlace::m_y;
+};
+
+POINT positionOf(CDXSprite& sprite) { return POINT{sprite.*SpritePlace::x, sprite.*SpritePlace::y}; }
+
+struct Placement {
+    const char* name;
+    const char* file;  // none: the built-in character
+    int width;
+    int height;
+    LONG x;
+    LONG y;
+};
+
+class CharacterSwitching : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(CharacterSwitching, TheChosenCharacterStandsCentredByTheUnsignedRule) {
+    const Placement& p = GetParam();
+    WorkingDirectory cwd;
+    if (p.file) writeStrip(cwd, p.file, p.width, p.height);
+    withRunningClock([&](ClockDialog& clock) {
+        clock.ScanCharacters();
+        clock.OnCharacter(p.file ? ID_CHARACTER_FIRST : ID_CHARACTER_BUILTIN);
+        EXPECT_NE(clock.m_thread, nullptr);
+        EXPECT_EQ(WaitForSingleObject(clock.m_threadIdle, 0), WAIT_TIMEOUT) << "the animation runs again";
+        const POINT at = positionOf(clock.m_person);
+        EXPECT_EQ(at.x, p.x);
+        EXPECT_EQ(at.y, p.y);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, CharacterSwitching,
+                         ::testing::Values(Placement{"BuiltIn", nullptr, 0, 0, 37, 25},
+                                           Placement{"FiveFramesOf80By120", "pFive05.bmp", 400, 120, 35, 15},
+                                           Placement{"FrameWiderThanTheClock", "pWide01.bmp", 200, 100, 2147483623, 25},
+                                           Placement{"FrameTallerThanTheClock", "pTall01.bmp", 100, 160, 25,
+                                                     2147483643}),
+                         [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+
+TEST(CharacterSwitchingCommands, TheCurrentCharacterChosenAgainStartsAtItsFirstFrame) {
+    WorkingDirectory cwd;
+    writeStrip(cwd, "pCat05.bmp", 400, 120);
+    withRunningClock([&](ClockDialog& clock) {
+        clock.ScanCharacters();
+        clock.OnCharacter(ID_CHARACTER_FIRST);
+        clock.StopAnimation();
+        clock.m_person.SetFrame(2);
+        clock.OnCharacter(ID_CHARACTER_FIRST);
+        clock.StopAnimation();
+        EXPECT_LE(clock.m_person.GetFrame(), 1u) << "loaded again: frame 0, and at most one tick since";
+        EXPECT_EQ(clock.m_person.GetName(), "Cat");
+    });
+}
+
+TEST(CharacterSwitchingCommands, AnEntryTheListNoLongerHasKeepsTheCharacterAndCentresItAgain) {
+    WorkingDirectory cwd;
+    writeStrip(cwd, "pCat05.bmp", 400, 120);
+    withRunningClock([&](ClockDialog& clock) {
+        clock.ScanCharacters();
+        clock.OnCharacter(ID_CHARACTER_FIRST);
+        clock.StopAnimation();
+        clock.m_person.SetPosition(3, 4);
+        clock.OnCharacter(ID_CHARACTER_FIRST + 1);
+        EXPECT_EQ(clock.m_person.GetName(), "Cat");
+        EXPECT_EQ(positionOf(clock.m_person).x, 35);
+        EXPECT_EQ(positionOf(clock.m_person).y, 15);
+        EXPECT_EQ(WaitForSingleObject(clock.m_threadIdle, 0), WAIT_TIMEOUT) << "restarted";
+    });
+}
+
+TEST(CharacterSwitchingCommands, AFileGoneSinceTheMenuOpenedGivesTheBoxAndThenPumpkinette) {
+    WorkingDirectory cwd;
+    writeStrip(cwd, "pCat05.bmp", 400, 120);
+    std::vector<platform::testing::ShownMessageBox> boxes;
+    withRunningClock([&](ClockDialog& clock) {
+        clock.ScanCharacters();
+        ::unlink("pCat05.bmp");
+        platform::testing::CaptureMessageBoxes(&boxes);
+        clock.OnCharacter(ID_CHARACTER_FIRST);
+        platform::testing::CaptureMessageBoxes(nullptr);
+        EXPECT_EQ(clock.m_person.GetName(), "");
+        EXPECT_EQ(clock.m_person.GetFrameWidth(), 75);
+        EXPECT_EQ(positionOf(clock.m_person).x, 37);
+        EXPECT_EQ(WaitForSingleObject(clock.m_threadIdle, 0), WAIT_TIMEOUT) << "the clock runs on";
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Ошибка запуска Velomire\nНе могу загрузить изображение персонажа");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+}
+
+long residentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Surfaces, bitmaps and threads are all given back: the memory of a thousand
+// switches is the memory of ten.
+TEST(CharacterSwitchingThreads, AThousandSwitchesWhileTheAnimationTicksLeakNothing) {
+    WorkingDirectory cwd;
+    writeStrip(cwd, "pCat05.bmp", 400, 120);
+    writeStrip(cwd, "pGhost02.bmp", 160, 90);
+    withRunningClock([&](ClockDialog& clock) {
+        clock.ScanCharacters();
+        const UINT choices[] = {ID_CHARACTER_FIRST, ID_CHARACTER_FIRST + 1, ID_CHARACTER_BUILTIN};
+        long afterTen = 0;
+        for (int i = 0; i < 1000; ++i) {
+            clock.OnCharacter(choices[i % 3]);
+            if (i == 9) afterTen = residentKilobytes();
+        }
+        EXPECT_LT(residentKilobytes() - afterTen, 2048);
+        EXPECT_EQ(clock.m_person.GetName(), "Cat");  // the thousandth choice
+    });
+}
+
+}  // namespace
