@@ -31,7 +31,14 @@ BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_WM_ERASEBKGND()
     ON_WM_NCPAINT()
     ON_WM_NCHITTEST()
+    ON_WM_NCLBUTTONDBLCLK()
+    ON_COMMAND(ID_DATETIME, OnDateTime)
+    ON_COMMAND_RANGE(ID_LINK_FIRST, ID_LINK_LAST, OnLink)
     ON_COMMAND_RANGE(ID_CHARACTER_BUILTIN, ID_CHARACTER_LAST, OnCharacter)
+    ON_COMMAND(ID_SOUND, OnSound)
+    ON_COMMAND(ID_AUTOSTART, OnAutostart)
+    ON_COMMAND(ID_MOVE, OnMoveClock)
+    ON_COMMAND(ID_CLOSE, OnCloseClock)
 END_MESSAGE_MAP()
 
 POINT ClockDialog::InitialPosition() const {
@@ -47,7 +54,7 @@ POINT ClockDialog::InitialPosition() const {
 BOOL ClockDialog::OnInitDialog() {
     CDialog::OnInitDialog();
 
-    m_soundOn = ReadProfileInt(kSettings, "Sound", 1);
+    m_soundOn.store(ReadProfileInt(kSettings, "Sound", 1), std::memory_order_relaxed);
     const POINT position = InitialPosition();
     const CString savedPerson = ReadProfileString(kSettings, "Person", "");
 

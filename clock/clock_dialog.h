@@ -3,6 +3,8 @@
 // clock and runs the animation thread that draws it.
 #pragma once
 
+#include <atomic>
+
 #include "engine/dxscreen.h"
 #include "engine/dxsprite.h"
 #include "platform/framework.h"
@@ -25,7 +27,8 @@ public:
     CString m_startupDir;
     CStringList m_characterFiles;
     int m_size;
-    int m_soundOn;
+    // Written by the menu, read by the animation thread: no order is needed.
+    std::atomic<int> m_soundOn;
     HANDLE m_threadIdle;
     HANDLE m_stopEvent;
     HANDLE m_thread;
@@ -56,10 +59,19 @@ public:
 
     void LocateStartupFolder();
 
-    // Context menu and start at log-on.
+    // Context menu, its commands and start at log-on.
     CString StartupLinkPath() const;
     BOOL StartupLinkExists() const;
     void OnNcRButtonDown(UINT hitTest, CPoint point);
+    void OnDateTime();
+    void OnNcLButtonDblClk(UINT hitTest, CPoint point);
+    void OnLink(UINT command);
+    void OnSound();
+    void OnMoveClock();
+    void OnCloseClock();
+    void OnAutostart();
+    static void CreateShortcut(LPCSTR linkPath, LPCSTR targetPath, LPCSTR workingDir, LPCSTR iconPath,
+                               int iconIndex);
 
 protected:
     BOOL OnInitDialog() override;

@@ -71,7 +71,7 @@ void ClockDialog::OnCancel() {
     number.Format("%d", static_cast<int>(placement.rcNormalPosition.top));
     app->WriteProfileString(kSettings, "Y", number);
     app->WriteProfileString(kSettings, "Person", m_person.GetName());
-    number.Format("%d", m_soundOn);
+    number.Format("%d", m_soundOn.load(std::memory_order_relaxed));
     app->WriteProfileString(kSettings, "Sound", number);
 
     StopAnimation();

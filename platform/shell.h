@@ -1,10 +1,14 @@
 // Shell: opening documents and addresses with the desktop's default programs.
 //
 // Contract:
-// - ShellExecuteA with no verb (or "open") opens file, a path relative to the
-//   current directory or an address with a scheme, with the desktop's opener;
-//   the name is passed as one argument, never through a command interpreter.
-//   The result is greater than 32 when the opener was started.
+// - ShellExecuteA with no verb (or "open") opens a document (a file that is not
+//   a program, relative to the directory or the current one) or an address
+//   with a scheme with the desktop's opener, xdg-open, which gets it as one
+//   argument, never through a command interpreter, and is started detached.
+//   "rundll32.exe" with "shell32.dll,Control_RunDLL timedate.cpl,,0" starts the
+//   desktop's date and time settings: the first of GNOME's, KDE's, Xfce's,
+//   MATE's and Cinnamon's found on PATH. Other programs are never run. The
+//   result is greater than 32 when something was started.
 // - Special folders: CSIDL_STARTUP is the XDG autostart folder,
 //   $XDG_CONFIG_HOME/autostart (default ~/.config/autostart), whether or not it
 //   exists yet. Its item list comes from SHGetSpecialFolderLocation and is freed

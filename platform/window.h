@@ -17,7 +17,11 @@
 // - Messages: a window answering WM_NCHITTEST with HTCAPTION gets WM_NCLBUTTONDOWN
 //   (and is moved by the window manager while the left button is held),
 //   WM_NCRBUTTONDOWN and WM_NCLBUTTONDBLCLK, each with the screen point in lParam.
-//   A window manager close request arrives as WM_CLOSE. When the mouse leaves the
+//   A window manager close request arrives as WM_CLOSE. WM_SYSCOMMAND with
+//   SC_MOVE (lParam the cursor's screen point) starts the interactive move:
+//   the window manager's keyboard move where it offers one, else the window
+//   follows the pointer, arrow keys move it, Enter or a click ends, Esc puts
+//   it back. SC_CLOSE becomes WM_CLOSE. When the mouse leaves the
 //   window, WM_NCMOUSELEAVE goes through the input hook.
 #pragma once
 
@@ -139,6 +143,10 @@ BOOL ShowWindow(HWND window, int command);
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 BOOL IsWindowVisible(HWND window);
+// A disabled window ignores the mouse and the keyboard; returns whether it was
+// disabled before.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
 BOOL IsWindow(HWND window);
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

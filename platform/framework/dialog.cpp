@@ -35,11 +35,16 @@ INT_PTR CDialog::DoModal() {
     m_result = 0;
     SendMessage(WM_INITDIALOG);
     if (!m_ended) {
+        // The owner takes no input while the dialog is open.
+        CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+        const HWND ownerWindow = owner && owner != this ? owner->m_hWnd : nullptr;
+        const BOOL ownerWasDisabled = ownerWindow && ::EnableWindow(ownerWindow, FALSE);
         ShowWindow(SW_SHOWNORMAL);
         platform::native::ModalLoop loop;
         m_loop = &loop;
         loop.Run();
         m_loop = nullptr;
+        if (ownerWindow && !ownerWasDisabled) ::EnableWindow(ownerWindow, TRUE);
     }
     DestroyPlatformWindow();
     return m_result;

@@ -135,6 +135,10 @@ public:
     // The window follows the pointer from now on while the left button is held:
     // moved by the window manager where it can, else by us.
     void BeginMoveByMouse();
+    // The interactive move from the keyboard: the window manager's where it
+    // offers one, else ours (the window follows the pointer, arrow keys move
+    // it, Enter or a click ends, Esc puts it back).
+    void BeginKeyboardMove(POINT cursor);
     // Paints the stored picture; only while the sink's Paint runs.
     void PaintStoredPicture();
     // The X11 window id, 0 when not on X11 or not yet mapped; any thread.
@@ -187,11 +191,6 @@ struct PopupItem {
 // the screen that holds it) until the user chooses an item or dismisses it;
 // returns the chosen command, 0 for none. Runs a nested event loop.
 UINT TrackPopup(const std::vector<PopupItem>& items, POINT at);
-
-// ---- Opener ----
-
-// Opens an address or an absolute file path with the desktop's opener.
-bool OpenWithDesktop(const std::string& urlOrPath);
 
 // ---- Audio (OpenAL Soft) ----
 

@@ -63,6 +63,15 @@ struct PendingMove {
     QPoint windowAtPress;
 };
 
+// Our own interactive move, where the window manager offers none.
+struct KeyboardMove {
+    bool active = false;
+    QPoint origin;
+    QPoint pointerAtStart;
+};
+
+constexpr int kArrowStep = 8;
+
 class Widget : public QWidget {
 public:
     explicit Widget(WindowSink& sink) : m_sink(sink) {
@@ -73,7 +82,18 @@ public:
     }
 
     PendingMove pendingMove;
+    KeyboardMove keyboardMove;
     QPainter* painter = nullptr;
+
+    void beginKeyboardMove(QPoint cursor) {
+        constexpr std::uint32_t kMoveKeyboard = 10;
+        if (x11::Connection() &&
+            x11::RequestMoveResize(static_cast<xcb_window_t>(winId()), cursor.x(), cursor.y(), kMoveKeyboard, 0))
+            return;
+        keyboardMove = KeyboardMove{true, pos(), QCursor::pos()};
+        grabMouse();
+        grabKeyboard();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -87,6 +107,7 @@ protected:
     void resizeEvent(QResizeEvent*) override { reportPlace(); }
 
     void mousePressEvent(QMouseEvent* event) override {
+        if (keyboardMove.active) return endKeyboardMove(false);
         if (event->button() == Qt::LeftButton)
             mouse(WM_NCLBUTTONDOWN, WM_LBUTTONDOWN, event);
         else if (event->button() == Qt::RightButton)
@@ -106,6 +127,10 @@ protected:
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (keyboardMove.active) {
+            move(keyboardMove.origin + (event->globalPosition().toPoint() - keyboardMove.pointerAtStart));
+            return;
+        }
         if (pendingMove.armed && (event->buttons() & Qt::LeftButton)) followMove(event->globalPosition().toPoint());
         mouse(WM_NCMOUSEMOVE, WM_MOUSEMOVE, event);
     }
@@ -113,6 +138,7 @@ protected:
     void leaveEvent(QEvent*) override { m_sink.PointerLeft(); }
 
     void keyPressEvent(QKeyEvent* event) override {
+        if (keyboardMove.active) return keyDuringMove(event->key());
         const UINT key = virtualKey(event->key());
         if (key) m_sink.Key(key, event->modifiers() & Qt::AltModifier);
     }
@@ -125,6 +151,26 @@ protected:
 
 private:
     WindowSink& m_sink;
+
+    void keyDuringMove(int key) {
+        switch (key) {
+        case Qt::Key_Left: move(pos() + QPoint(-kArrowStep, 0)); break;
+        case Qt::Key_Right: move(pos() + QPoint(kArrowStep, 0)); break;
+        case Qt::Key_Up: move(pos() + QPoint(0, -kArrowStep)); break;
+        case Qt::Key_Down: move(pos() + QPoint(0, kArrowStep)); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: endKeyboardMove(false); break;
+        case Qt::Key_Escape: endKeyboardMove(true); break;
+        default: break;
+        }
+    }
+
+    void endKeyboardMove(bool putBack) {
+        if (putBack) move(keyboardMove.origin);
+        keyboardMove = KeyboardMove{};
+        releaseKeyboard();
+        releaseMouse();
+    }
 
     void mouse(UINT nonClient, UINT client, QMouseEvent* event) {
         m_sink.Mouse(nonClient, client, toPoint(event->globalPosition()), toPoint(event->position()));
@@ -234,6 +280,8 @@ void Window::BeginMoveByMouse() {
     move.pressGlobal = QCursor::pos();
     move.windowAtPress = m_impl->widget.pos();
 }
+
+void Window::BeginKeyboardMove(POINT cursor) { m_impl->widget.beginKeyboardMove(QPoint(cursor.x, cursor.y)); }
 
 void Window::PaintStoredPicture() {
     QPainter* painter = m_impl->widget.painter;

@@ -1,16 +1,49 @@
 #include "platform/shell.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "platform/native/native.h"
+#include "platform/shell/launch.h"
 #include "platform/shell/xdg.h"
 
 namespace {
 
+constexpr std::uintptr_t kStarted = 42;
+constexpr std::uintptr_t kFileNotFound = 2;
+constexpr std::uintptr_t kNoAssociation = 31;
+
 HINSTANCE result(std::uintptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
+
+// What the clock asks for to show the date and time settings.
+constexpr const char* kDateTimeProgram = "rundll32.exe";
+constexpr const char* kDateTimeParameters = "shell32.dll,Control_RunDLL timedate.cpl,,0";
+
+// The desktops' date and time settings (GNOME, KDE, Xfce, MATE, Cinnamon):
+// the first one found on PATH is started.
+const std::vector<std::vector<std::string>>& dateTimeSettings() {
+    static const std::vector<std::vector<std::string>> programs = {
+        {"gnome-control-center", "datetime"},
+        {"systemsettings", "kcm_clock"},
+        {"kcmshell6", "kcm_clock"},
+        {"kcmshell5", "clock"},
+        {"time-admin"},
+        {"mate-time-admin"},
+        {"cinnamon-settings", "calendar"},
+    };
+    return programs;
+}
+
+std::uintptr_t showDateTimeSettings() {
+    for (const auto& command : dateTimeSettings())
+        if (!platform::FindOnPath(command[0]).empty())
+            return platform::LaunchDetached(command) ? kStarted : kFileNotFound;
+    return kFileNotFound;
+}
 
 // An address begins with a scheme of two or more letters, digits, "+", "-" or
 // "." and a colon; a single letter is a drive, not a scheme.
@@ -24,19 +57,30 @@ bool hasScheme(const std::string& name) {
     return true;
 }
 
+// The document's absolute path when it is a file to open; programs are not run.
+std::string documentPath(const std::string& name, LPCSTR directory) {
+    std::error_code error;
+    const std::filesystem::path base =
+        directory && *directory ? std::filesystem::path(directory) : std::filesystem::current_path(error);
+    const std::filesystem::path path = (base / name).lexically_normal();
+    if (!std::filesystem::is_regular_file(path, error) || ::access(path.c_str(), X_OK) == 0) return {};
+    return path.string();
+}
+
+std::uintptr_t execute(const std::string& file, const std::string& parameters, LPCSTR directory) {
+    if (file == kDateTimeProgram) return parameters == kDateTimeParameters ? showDateTimeSettings() : kNoAssociation;
+    if (hasScheme(file)) return platform::LaunchDetached({"xdg-open", file}) ? kStarted : kNoAssociation;
+    const std::string document = documentPath(file, directory);
+    if (document.empty()) return kFileNotFound;
+    return platform::LaunchDetached({"xdg-open", document}) ? kStarted : kNoAssociation;
+}
+
 }  // namespace
 
-HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR directory, int) {
-    if (!file || !*file) return result(2);                                   // file not found
-    if (verb && *verb && std::strcmp(verb, "open") != 0) return result(31);  // no association
-    std::string name = file;
-    if (!hasScheme(name)) {
-        std::error_code error;
-        const std::filesystem::path base =
-            directory && *directory ? std::filesystem::path(directory) : std::filesystem::current_path(error);
-        name = (base / name).lexically_normal().string();
-    }
-    return result(platform::native::OpenWithDesktop(name) ? 42 : 2);
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int) {
+    if (!file || !*file) return result(kFileNotFound);
+    if (verb && *verb && std::strcmp(verb, "open") != 0) return result(kNoAssociation);
+    return result(execute(file, parameters ? parameters : "", directory));
 }
 
 struct ITEMIDLIST {

@@ -47,6 +47,7 @@ void HWND__::route(MSG& message) {
 // Non-client messages carry the hit-test code and the screen point; client
 // messages the point in client coordinates.
 void HWND__::Mouse(UINT nonClient, UINT client, POINT screen, POINT clientPoint) {
+    if (!enabled) return;
     const LPARAM screenParam = MAKELPARAM(screen.x, screen.y);
     const LRESULT hit = SendMessageA(this, WM_NCHITTEST, 0, screenParam);
     MSG message = hit == HTCLIENT ? makeMessage(this, client, 0, MAKELPARAM(clientPoint.x, clientPoint.y))
@@ -60,6 +61,7 @@ void HWND__::PointerLeft() {
 }
 
 void HWND__::Key(UINT virtualKey, bool alt) {
+    if (!enabled) return;
     MSG message = makeMessage(this, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, 0);
     route(message);
 }
@@ -101,6 +103,15 @@ BOOL ShowWindow(HWND window, int command) {
     return wasVisible;
 }
 
+BOOL EnableWindow(HWND window, BOOL enable) {
+    if (!IsWindow(window)) return FALSE;
+    const BOOL wasDisabled = !window->enabled;
+    window->enabled = enable != FALSE;
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) { return IsWindow(window) && window->enabled; }
+
 BOOL IsWindowVisible(HWND window) { return IsWindow(window) && window->native.Visible(); }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -137,6 +148,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+        if ((wParam & 0xFFF0) == SC_MOVE)
+            window->native.BeginKeyboardMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     default: return 0;

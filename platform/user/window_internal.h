@@ -20,6 +20,8 @@ struct HWND__ final : platform::native::WindowSink {
     DWORD style = 0;
     DWORD exStyle = 0;
     bool topmost = false;
+    // A disabled window takes no mouse or keyboard input.
+    bool enabled = true;
     HRGN region = nullptr;
 
     // Read by any thread (GetWindowRect never waits for the user-interface thread).

@@ -75,7 +75,7 @@ protected:
         RECT rect{};
         platform::testing::RunSoon([&] {
             dialog.GetWindowRect(&rect);
-            if (soundOn) *soundOn = dialog.m_soundOn;
+            if (soundOn) *soundOn = dialog.m_soundOn.load();
             MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
             dialog.PreTranslateMessage(&escape);
         });

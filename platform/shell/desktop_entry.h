@@ -1,0 +1,16 @@
+// Desktop entries as the Desktop Entry Specification writes them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// A launcher entry that starts `program` in `directory`; nothing when either
+// cannot be carried by the format (control characters, invalid UTF-8).
+std::optional<std::string> DesktopEntry(const std::string& program, const std::string& directory);
+// Writes the text as the file at `path` in one replacement, creating the
+// folder when missing; false when nothing was written.
+bool WriteFileAtomically(const std::string& path, const std::string& text);
+
+}  // namespace platform
