@@ -1,5 +1,5 @@
-// GDI: device contexts, bitmaps, brushes and pens, drawn in software over pixel
-// buffers in the target's own format (platform/gdi_pixels.h).
+// GDI: device contexts, bitmaps, brushes, pens, fonts and text, drawn in
+// software over pixel buffers in the target's own format (gdi/pixels.h).
 //
 // Contract, pixel rules:
 // - Coordinates are pixels of the target, (0, 0) at its top-left; drawing is
@@ -15,14 +15,58 @@
 //   the rectangle (right and bottom exclusive). The pen draws the covered pixels
 //   that have an uncovered 4-neighbour, the brush the rest.
 // - Pens are one pixel wide. A null pen or null brush draws nothing.
-// - BitBlt supports SRCCOPY between any formats, converting through colours; a
-//   palette target takes the nearest entry.
+// - BitBlt converts each source pixel into the target's format, then combines it
+//   with the target's pixel value: SRCCOPY takes it, NOTSRCCOPY its inverse,
+//   SRCAND the bitwise AND, SRCPAINT the OR (on palette indices for palette
+//   targets). Colours convert through their values; a palette target takes the
+//   nearest entry. A monochrome bitmap (CreateCompatibleBitmap on a context
+//   holding its initial bitmap) is special: into colour, its 0 becomes the
+//   target context's text colour and its 1 the background colour; from colour,
+//   a pixel equal to the source context's background colour (compared in the
+//   source's format) becomes 1 (white), any other 0 (black). Overlapping blocks
+//   in one bitmap are read before they are written.
+// - FillRect fills the rectangle with the brush (right and bottom exclusive).
+// - DrawText lays out UTF-8 text in the selected font: lines break at CR LF, LF
+//   or CR unless DT_SINGLELINE; DT_WORDBREAK also breaks at spaces before a word
+//   that would cross the right edge (a longer word keeps its own line).
+//   DT_EXPANDTABS moves a tab to the next multiple of eight average character
+//   widths from the left edge; without it a tab takes no room. Lines are
+//   ascent + descent high, from the top, or centred with DT_VCENTER and
+//   DT_SINGLELINE (top = (top + bottom - height) / 2); left-aligned, or
+//   right-aligned with DT_RIGHT. '&' is drawn as itself. Glyphs are
+//   antialiased: each pixel moves towards the text colour by its coverage (a
+//   monochrome bitmap takes the text colour where coverage is at least half).
+//   OPAQUE first fills each line's box, from its first to its last character,
+//   with the background colour; TRANSPARENT changes only glyph pixels.
+//   Everything is clipped to the rectangle. The result is the text's height
+//   (with DT_VCENTER: from the rectangle's top to the text's bottom); other
+//   flags are not supported and give 0.
+// - Fonts: a negative height is the character (em) height in pixels, a positive
+//   one the cell height (ascent + descent), 0 a character height of 12. Weight
+//   0 is normal (400). Width, escapement and orientation other than 0 are not
+//   supported (CreateFont gives null). The face is looked up through fontconfig, so "Arial"
+//   resolves to its metric-compatible stand-in (Liberation Sans); a missing
+//   face falls back to the desktop's sans face. The character set, precisions,
+//   quality, pitch and family are kept but change nothing: texts are UTF-8 and
+//   every script the face covers is drawn. Text needs the application object
+//   (platform/native); without it nothing is drawn.
+// - GetSysColor gives the desktop's colours (the widget palette of its menus and
+//   dialogs), read at each call.
 // - SetPixel returns the colour actually written, GetPixel and SetPixel return
 //   CLR_INVALID outside the target.
 // Contract, objects:
 // - A memory device context (CreateCompatibleDC) starts with a 1-by-1 monochrome
-//   bitmap, the black pen and the white brush; a bitmap can be selected into one
-//   context at a time.
+//   bitmap, the black pen, the white brush, a 12-pixel sans font, black text on
+//   a white OPAQUE background; a bitmap can be selected into one context at a
+//   time.
+// - GetDC(nullptr) gives the screen's context: bitmaps compatible with it are in
+//   the display format; drawing on it changes nothing (the stand-in draws no
+//   desktop). ReleaseDC gives it back. Windows' own contexts are not offered.
+// - CreateCompatibleBitmap makes a zeroed bitmap in the format of what the
+//   context draws into: the display format for the screen, a surface's format,
+//   the selected bitmap's format, monochrome for a context holding its initial
+//   bitmap. A size below 1 or beyond the largest bitmap gives null.
+// - LoadBitmap loads a bitmap resource of the program in the display format.
 // - DeleteObject deletes any GDI object (regions included) except stock objects
 //   and objects still selected into a context, for which it returns FALSE.
 //   DeleteDC deselects but does not delete what was selected.
@@ -55,14 +99,42 @@ BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ SelectObject(HDC dc, HBITMAP bitmap);
 HGDIOBJ SelectObject(HDC dc, HBRUSH brush);
 HGDIOBJ SelectObject(HDC dc, HPEN pen);
+HGDIOBJ SelectObject(HDC dc, HFONT font);
 BOOL DeleteObject(HBITMAP bitmap);
 BOOL DeleteObject(HBRUSH brush);
 BOOL DeleteObject(HPEN pen);
+BOOL DeleteObject(HFONT font);
 BOOL DeleteObject(HRGN region);
 
 // Device contexts: reference null means the display.
 HDC CreateCompatibleDC(HDC reference);
 BOOL DeleteDC(HDC dc);
+// Only the screen's context (window null).
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+// Each returns the previous value; CLR_INVALID or 0 for a null context.
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
+int SetBkMode(HDC dc, int mode);
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_3DFACE = 15;
+constexpr int COLOR_BTNTEXT = 18;
+// 0 for other indices.
+DWORD GetSysColor(int index);
 
 struct BITMAP {
     LONG bmType;
@@ -120,6 +192,10 @@ COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD NOTSRCCOPY = 0x00330008;
+constexpr DWORD SRCAND = 0x008800C6;
+constexpr DWORD SRCPAINT = 0x00EE0086;
+// Other raster operations give FALSE.
 BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
 
 // LoadImageA for IMAGE_BITMAP: from a BMP file (module null, LR_LOADFROMFILE) or a
@@ -130,3 +206,34 @@ constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT LR_LOADFROMFILE = 0x0010;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
+
+// Fonts.
+constexpr int FW_DONTCARE = 0;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_SEMIBOLD = 600;
+constexpr int FW_BOLD = 700;
+constexpr DWORD ANSI_CHARSET = 0;
+constexpr DWORD DEFAULT_CHARSET = 1;
+constexpr DWORD RUSSIAN_CHARSET = 204;
+constexpr DWORD OUT_DEFAULT_PRECIS = 0;
+constexpr DWORD OUT_TT_ONLY_PRECIS = 7;
+constexpr DWORD CLIP_DEFAULT_PRECIS = 0;
+constexpr DWORD DEFAULT_QUALITY = 0;
+constexpr DWORD DEFAULT_PITCH = 0;
+constexpr DWORD VARIABLE_PITCH = 2;
+constexpr DWORD FF_DONTCARE = 0x00;
+constexpr DWORD FF_ROMAN = 0x10;
+constexpr DWORD FF_SWISS = 0x20;
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outputPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, LPCSTR faceName);
+
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_WORDBREAK = 0x0010;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_EXPANDTABS = 0x0040;
+// count -1: the text is NUL-terminated.
+int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);

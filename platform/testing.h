@@ -38,4 +38,17 @@ void OverrideString(UINT id, std::optional<std::string> text);
 // Drops every override.
 void ClearResourceOverrides();
 
+// The GDI objects and device contexts alive now, stock objects not counted.
+struct GdiObjectCounts {
+    int bitmaps;
+    int brushes;
+    int pens;
+    int fonts;
+    int regions;
+    int deviceContexts;
+};
+GdiObjectCounts LiveGdiObjects();
+// The family of the face that draws the text of the context's font.
+std::string FontFamilyInUse(HDC dc);
+
 }  // namespace platform::testing

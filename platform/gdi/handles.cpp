@@ -11,3 +11,5 @@ BOOL DeleteObject(HBRUSH brush) { return DeleteObject(static_cast<HGDIOBJ>(brush
 BOOL DeleteObject(HPEN pen) { return DeleteObject(static_cast<HGDIOBJ>(pen)); }
 BOOL DeleteObject(HRGN region) { return DeleteObject(static_cast<HGDIOBJ>(region)); }
 int GetObject(HBITMAP bitmap, int size, LPVOID buffer) { return GetObject(static_cast<HGDIOBJ>(bitmap), size, buffer); }
+HGDIOBJ SelectObject(HDC dc, HFONT font) { return SelectObject(dc, static_cast<HGDIOBJ>(font)); }
+BOOL DeleteObject(HFONT font) { return DeleteObject(static_cast<HGDIOBJ>(font)); }

@@ -67,3 +67,7 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
     HBITMAP bitmap = dibSection(*picture);
     return (flags & LR_CREATEDIBSECTION) ? bitmap : inDisplayFormat(bitmap);
 }
+
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
+    return static_cast<HBITMAP>(LoadImageA(instance, name, IMAGE_BITMAP, 0, 0, 0));
+}

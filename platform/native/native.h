@@ -173,6 +173,55 @@ void HideToolTip();
 // A modal box with an OK button; Ctrl+C copies its caption and text.
 void ShowMessageBox(const std::string& caption, const std::string& text, bool error);
 
+// ---- Desktop colours ----
+
+enum class DesktopColorRole {
+    MenuBackground,
+    MenuText,
+    MenuHighlight,
+    MenuHighlightText,
+    DialogBackground,
+    DialogText
+};
+// The colour (0x00BBGGRR) of the widget palette of the desktop's menus or
+// dialogs; Qt's default light palette before the application exists.
+COLORREF DesktopColor(DesktopColorRole role);
+
+// ---- Fonts and text ----
+
+struct FontRequest {
+    std::string family;  // looked up through fontconfig; a sans face when missing
+    int pixelHeight = 12;
+    bool cellHeight = false;  // pixelHeight is ascent + descent, not the em height
+    int weight = 400;         // 1 to 1000
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
+struct FontMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int averageCharWidth = 0;
+    std::string family;  // the face actually used
+};
+
+// All zero without an application object.
+FontMetrics MeasureFont(const FontRequest& font);
+// The advance of a piece of UTF-8 text, in pixels.
+int TextWidth(const FontRequest& font, const std::string& utf8);
+
+// A piece of text with its left end and baseline in a mask's pixels.
+struct TextRun {
+    std::string utf8;
+    int x;
+    int baseline;
+};
+// The antialiased coverage (0 to 255) of the runs drawn in the font, as a
+// width x height mask, row by row; all zero without an application object.
+std::vector<std::uint8_t> RasteriseText(const FontRequest& font, const std::vector<TextRun>& runs, int width,
+                                        int height);
+
 // ---- Popup menus ----
 
 struct PopupItem {

@@ -8,5 +8,6 @@
 #include "platform/native/native.h"
 
 struct GdiRegion : GdiObject {
+    GdiRegion() : GdiObject(GdiKind::Region) {}
     std::vector<platform::RegionSpan> spans;  // sorted by y, then x0; spans of a row never touch
 };

@@ -204,7 +204,7 @@ TEST(GdiBitBlt, ClipsToBothBitmaps) {
     SetPixel(source.dc, 11, 11, RGB(0, 0, 0));
     EXPECT_TRUE(BitBlt(target.dc, -11, -11, 100, 100, source.dc, 0, 0, SRCCOPY));
     EXPECT_EQ(target.picture(RGB(0, 0, 0)).find('#'), 0u);
-    EXPECT_FALSE(BitBlt(target.dc, 0, 0, 1, 1, source.dc, 0, 0, 0x00EE0086));
+    EXPECT_FALSE(BitBlt(target.dc, 0, 0, 1, 1, source.dc, 0, 0, 0x00660046));  // SRCINVERT
 }
 
 }  // namespace
