@@ -65,6 +65,7 @@ public:
     void OnNcRButtonDown(UINT hitTest, CPoint point);
     void OnDateTime();
     void OnNcLButtonDblClk(UINT hitTest, CPoint point);
+    void OnAbout();
     void OnLink(UINT command);
     void OnSound();
     void OnMoveClock();

@@ -32,6 +32,7 @@
 
 class CWnd;
 class CDC;
+class CDataExchange;
 namespace platform::native {
 class ModalLoop;
 }
@@ -79,6 +80,7 @@ public:
     LRESULT Default();
 
     int SetWindowRgn(HRGN region, BOOL redraw);
+    BOOL SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
     void SetWindowText(LPCSTR text);
     void GetWindowRect(LPRECT rect) const;
     BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
@@ -86,6 +88,13 @@ public:
 
     // Turns a platform handle back into the framework object that owns it.
     static CWnd* FromHandle(HWND window);
+    // Binds an existing window (a dialog's control) without owning it.
+    BOOL Attach(HWND window);
+    HWND Detach();
+
+    // Moves data between the dialog's controls and its members.
+    virtual void DoDataExchange(CDataExchange* exchange);
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
 protected:
     // Creates the platform window bound to this object, and destroys it.
@@ -97,6 +106,7 @@ protected:
     void OnPaint();
 
 private:
+    bool m_ownsWindow = false;
     MSG m_currentMessage{};
     static LRESULT dispatch(void* owner, UINT message, WPARAM wParam, LPARAM lParam);
     static BOOL preTranslate(void* owner, MSG* message);
@@ -143,14 +153,34 @@ BOOL AfxWinInit();
 // ExitInstance.
 int AfxWinMain(int argc, char** argv);
 
-// A dialog template of the program's resources: styles and size in dialog units
-// (for the template's font, 8-point "MS Sans Serif", a unit is 1.5 x 1.625 pixels).
+// A dialog template of the program's resources: styles, size and controls in
+// dialog units (for the template's font, 8-point "MS Sans Serif", a unit is
+// 1.5 x 1.625 pixels). DS_CENTER centres the dialog in the primary screen's
+// work area by the template's size when it is created.
+constexpr DWORD DS_ABSALIGN = 0x0001;
+constexpr DWORD DS_SETFONT = 0x0040;
+constexpr DWORD DS_SETFOREGROUND = 0x0200;
+constexpr DWORD DS_CENTER = 0x0800;
+
+struct DialogControl {
+    int id;
+    LPCSTR className;
+    DWORD style;
+    short x;
+    short y;
+    short cx;
+    short cy;
+    LPCSTR text;  // or a bitmap's MAKEINTRESOURCE for SS_BITMAP
+};
+
 struct DialogTemplate {
     UINT id;
     DWORD style;
     DWORD exStyle;
     short cx;
     short cy;
+    const DialogControl* controls = nullptr;
+    std::size_t controlCount = 0;
 };
 extern const DialogTemplate g_dialogTemplates[];
 extern const std::size_t g_dialogTemplateCount;
@@ -173,6 +203,8 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Sizes (and, with DS_CENTER, centres) the window by the template.
+    void place(const DialogTemplate& dialogTemplate);
 
     UINT m_nIDHelp;
     CWnd* m_pParentWnd;
@@ -181,6 +213,45 @@ private:
     bool m_ended = false;
     int m_result = 0;
     platform::native::ModalLoop* m_loop = nullptr;
+};
+
+// Data exchange between a dialog and its controls.
+class CDataExchange {
+public:
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    CWnd* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+};
+
+// Binds the dialog's control `id` to the object (once).
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
+
+class CStatic : public CWnd {
+    DECLARE_DYNAMIC(CStatic)
+};
+
+// A GDI object owned by a framework object, deleted with it.
+class CGdiObject : public CObject {
+    DECLARE_DYNAMIC(CGdiObject)
+
+public:
+    CGdiObject() = default;
+    ~CGdiObject() override;
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
+
+    HGDIOBJ m_hObject = nullptr;
+    BOOL DeleteObject();
+};
+
+class CFont : public CGdiObject {
+    DECLARE_DYNAMIC(CFont)
+
+public:
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outputPrecision, DWORD clipPrecision,
+                    DWORD quality, DWORD pitchAndFamily, LPCSTR face);
+    operator HFONT() const;
 };
 
 // Tool tips, shown with the desktop's own tool tip window.
@@ -333,5 +404,6 @@ MessageMapEntry commandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
 #define ON_WM_NCPAINT() message_map::message(WM_NCPAINT, &ThisClass::OnNcPaint),
 #define ON_WM_NCLBUTTONDBLCLK() message_map::message(WM_NCLBUTTONDBLCLK, &ThisClass::OnNcLButtonDblClk),
 #define ON_WM_NCHITTEST() message_map::message(WM_NCHITTEST, &ThisClass::OnNcHitTest),
+#define ON_WM_LBUTTONUP() message_map::message(WM_LBUTTONUP, &ThisClass::OnLButtonUp),
 #define ON_COMMAND(id, handler) message_map::command(id, &ThisClass::handler),
 #define ON_COMMAND_RANGE(first, last, handler) message_map::commandRange(first, last, &ThisClass::handler),

@@ -30,6 +30,8 @@
 #include "platform/win_types.h"
 
 // Window messages.
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
@@ -86,6 +88,7 @@ constexpr int IDCANCEL = 2;
 
 // Styles.
 constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
@@ -158,6 +161,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// A rectangle whose corners are rounded by ellipses of the given size.
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
 constexpr int RGN_OR = 2;
 constexpr int ERROR_REGION = 0;
 constexpr int SIMPLEREGION = 2;
@@ -176,6 +181,20 @@ int GetSystemMetrics(int index);
 // The pointer's place in screen coordinates.
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
+
+// Dialog controls: static pictures (SS_BITMAP, the bitmap resource named by
+// the text, at its own size) and static texts (SS_LEFT or SS_RIGHT, lines
+// broken between words, in the font WM_SETFONT gave, on the dialog's
+// background colour). Only the "STATIC" class is offered; a control takes no
+// input, so the mouse reaches its dialog.
+constexpr DWORD SS_LEFT = 0x0000;
+constexpr DWORD SS_RIGHT = 0x0002;
+constexpr DWORD SS_BITMAP = 0x000E;
+constexpr DWORD SS_TYPEMASK = 0x001F;
+constexpr DWORD SS_REALSIZEIMAGE = 0x0800;
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU id, HINSTANCE instance, LPVOID parameter);
+HWND GetDlgItem(HWND dialog, int id);
 
 // Icons from the program's resources (icon 128 and the like).
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);

@@ -17,6 +17,7 @@ constexpr unsigned IDB_MENU_CHARACTER = 142;
 constexpr unsigned IDB_MENU_AUTOSTART = 143;
 constexpr unsigned IDB_MENU_SOUND = 144;
 constexpr unsigned IDD_ABOUT = 137;
+constexpr int IDC_TEXT = 1003;  // the About box's text
 constexpr unsigned IDR_CHIME = 142;  // WAVE
 
 // Strings.

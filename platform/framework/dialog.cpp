@@ -6,6 +6,10 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 namespace {
 
+// Dialog units of the templates' font in pixels.
+int pixelsX(int units) { return units * 3 / 2; }
+int pixelsY(int units) { return units * 13 / 8; }
+
 const DialogTemplate* findTemplate(UINT id) {
     for (std::size_t i = 0; i < g_dialogTemplateCount; ++i)
         if (g_dialogTemplates[i].id == id) return &g_dialogTemplates[i];
@@ -29,8 +33,14 @@ INT_PTR CDialog::DoModal() {
     if (!dialogTemplate || !CreatePlatformWindow()) return -1;
     ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(dialogTemplate->style));
     ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(dialogTemplate->exStyle));
-    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, dialogTemplate->cx * 3 / 2, dialogTemplate->cy * 13 / 8,
-                   SWP_NOMOVE | SWP_NOZORDER);
+    place(*dialogTemplate);
+    for (std::size_t i = 0; i < dialogTemplate->controlCount; ++i) {
+        const DialogControl& control = dialogTemplate->controls[i];
+        ::CreateWindowExA(0, control.className, control.text, control.style, pixelsX(control.x), pixelsY(control.y),
+                          pixelsX(control.cx), pixelsY(control.cy), m_hWnd,
+                          reinterpret_cast<HMENU>(static_cast<std::intptr_t>(control.id)), AfxGetInstanceHandle(),
+                          nullptr);
+    }
     m_ended = false;
     m_result = 0;
     SendMessage(WM_INITDIALOG);
@@ -50,7 +60,24 @@ INT_PTR CDialog::DoModal() {
     return m_result;
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+void CDialog::place(const DialogTemplate& dialogTemplate) {
+    const int width = pixelsX(dialogTemplate.cx), height = pixelsY(dialogTemplate.cy);
+    int x = 0, y = 0;
+    UINT flags = SWP_NOZORDER;
+    if (dialogTemplate.style & DS_CENTER) {
+        const int workWidth = GetSystemMetrics(SM_CXFULLSCREEN), workHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+        x = (workWidth - width) / 2;
+        y = (workHeight - height) / 2;
+    } else {
+        flags |= SWP_NOMOVE;
+    }
+    ::SetWindowPos(m_hWnd, HWND_TOP, x, y, width, height, flags);
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
 
 void CDialog::EndDialog(int result) {
     m_ended = true;
@@ -59,7 +86,10 @@ void CDialog::EndDialog(int result) {
     if (m_loop) m_loop->Quit();
 }
 
-void CDialog::OnOK() { EndDialog(IDOK); }
+void CDialog::OnOK() {
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 

@@ -14,6 +14,7 @@
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
 namespace {
 
@@ -59,6 +60,7 @@ CWnd* CWnd::FromHandle(HWND window) {
 BOOL CWnd::CreatePlatformWindow() {
     m_hWnd = ::CreatePlatformWindow(&CWnd::dispatch, &CWnd::preTranslate, this);
     if (!m_hWnd) return FALSE;
+    m_ownsWindow = true;
     windowObjects()[m_hWnd] = this;
     return TRUE;
 }
@@ -66,8 +68,36 @@ BOOL CWnd::CreatePlatformWindow() {
 void CWnd::DestroyPlatformWindow() {
     if (!m_hWnd) return;
     windowObjects().erase(m_hWnd);
-    ::DestroyWindow(m_hWnd);
+    if (m_ownsWindow) ::DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
+    m_ownsWindow = false;
+}
+
+BOOL CWnd::Attach(HWND window) {
+    if (m_hWnd || !::IsWindow(window)) return FALSE;
+    m_hWnd = window;
+    windowObjects()[m_hWnd] = this;
+    return TRUE;
+}
+
+HWND CWnd::Detach() {
+    HWND window = m_hWnd;
+    windowObjects().erase(window);
+    m_hWnd = nullptr;
+    m_ownsWindow = false;
+    return window;
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return TRUE;
+}
+
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
+    if (!control.m_hWnd) control.Attach(::GetDlgItem(exchange->m_pDlgWnd->m_hWnd, id));
 }
 
 LRESULT CWnd::dispatch(void* owner, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -117,6 +147,10 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void CWnd::OnPaint() { Default(); }
 
 int CWnd::SetWindowRgn(HRGN region, BOOL redraw) { return ::SetWindowRgn(m_hWnd, region, redraw); }
+
+BOOL CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return ::SetWindowPos(m_hWnd, insertAfter, x, y, cx, cy, flags);
+}
 
 void CWnd::SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
 

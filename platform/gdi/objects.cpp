@@ -281,6 +281,20 @@ void ReleaseSurfaceDC(HDC dc) {
     if (dc != nullptr && dc->kind == HDC__::Kind::Surface) deleteDC(dc);
 }
 
+std::vector<std::uint32_t> XrgbPixels(HBITMAP bitmap) {
+    if (!bitmap) return {};
+    const PixelBuffer& pixels = bitmap->store.buffer;
+    std::vector<std::uint32_t> xrgb(static_cast<std::size_t>(pixels.width) * pixels.height);
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            const COLORREF c = ColorFromPixel(pixels.format, pixels.read(x, y));
+            xrgb[static_cast<std::size_t>(y) * pixels.width + x] =
+                static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+        }
+    }
+    return xrgb;
+}
+
 }  // namespace platform
 
 namespace platform::testing {

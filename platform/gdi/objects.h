@@ -4,7 +4,9 @@
 // the files of the GDI that draw into them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "platform/gdi/pixels.h"
@@ -90,5 +92,7 @@ namespace platform {
 // pixels, which it keeps alive; given back with ReleaseSurfaceDC.
 HDC CreateSurfaceDC(std::shared_ptr<PixelStore> pixels);
 void ReleaseSurfaceDC(HDC dc);
+// A bitmap's pixels as XRGB rows, whatever its format.
+std::vector<std::uint32_t> XrgbPixels(HBITMAP bitmap);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // TrackPopupMenu: the menu's items, pictures and check marks handed to the
 // native popup; the chosen command posted to the owner afterwards.
+#include "platform/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/native/native.h"
 #include "platform/testing.h"
@@ -15,21 +16,6 @@ std::function<UINT(HMENU, POINT)>& interceptor() {
     return chooser;
 }
 
-// The picture in XRGB, whatever the bitmap's format.
-void copyPicture(HBITMAP bitmap, PopupItem& to) {
-    const platform::PixelBuffer& pixels = bitmap->store.buffer;
-    to.pictureWidth = pixels.width;
-    to.pictureHeight = pixels.height;
-    to.picture.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
-    for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            const COLORREF c = platform::ColorFromPixel(pixels.format, pixels.read(x, y));
-            to.picture[static_cast<std::size_t>(y) * pixels.width + x] =
-                static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
-        }
-    }
-}
-
 std::vector<PopupItem> popupItems(HMENU menu) {
     std::vector<PopupItem> items;
     for (const MenuItem& source : menu->items) {
@@ -43,7 +29,13 @@ std::vector<PopupItem> popupItems(HMENU menu) {
             item.kind = PopupItem::Kind::Submenu;
             item.submenu = popupItems(source.submenu);
         }
-        if ((source.flags & MF_BITMAP) && source.bitmap) copyPicture(source.bitmap, item);
+        if ((source.flags & MF_BITMAP) && source.bitmap) {
+            BITMAP size{};
+            GetObject(source.bitmap, sizeof size, &size);
+            item.picture = platform::XrgbPixels(source.bitmap);
+            item.pictureWidth = size.bmWidth;
+            item.pictureHeight = size.bmHeight;
+        }
         items.push_back(std::move(item));
     }
     return items;

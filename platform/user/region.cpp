@@ -56,6 +56,22 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return region;
 }
 
+// The rectangle without its corners, then the four corner ellipses.
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
+    auto* region = new GdiRegion;
+    const int x0 = std::min(left, right), x1 = std::max(left, right), y0 = std::min(top, bottom),
+              y1 = std::max(top, bottom);
+    const int cw = std::clamp(cornerWidth, 0, x1 - x0), ch = std::clamp(cornerHeight, 0, y1 - y0);
+    for (int y = y0; y < y1; ++y) {
+        const bool inCornerRows = y < y0 + ch / 2 || y >= y1 - ch / 2;
+        region->spans.push_back({y, inCornerRows ? x0 + cw / 2 : x0, inCornerRows ? x1 - cw / 2 : x1});
+    }
+    for (const int cx : {x0, x1 - cw})
+        for (const int cy : {y0, y1 - ch}) addEllipse(region->spans, cx, cy, cx + cw, cy + ch, cy, cy + ch);
+    normalise(region->spans);
+    return region;
+}
+
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
     if (!destination || !source1 || !source2 || mode != RGN_OR) return ERROR_REGION;
     std::vector<platform::RegionSpan> spans = source1->spans;

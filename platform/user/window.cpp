@@ -7,8 +7,10 @@
 #include <mutex>
 #include <set>
 
+#include "platform/gdi.h"
 #include "platform/native/native.h"
 #include "platform/resources.h"
+#include "platform/user/controls.h"
 #include "platform/user/region.h"
 #include "platform/user/window_internal.h"
 
@@ -34,10 +36,18 @@ MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-HWND__::HWND__(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner)
-    : serial(nextSerial()), procedure(procedure), preTranslate(preTranslate), owner(owner), native(*this) {}
+HWND__::HWND__(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner, HWND parent)
+    : serial(nextSerial()),
+      procedure(procedure),
+      preTranslate(preTranslate),
+      owner(owner),
+      parent(parent),
+      native(parent ? nullptr : std::make_unique<platform::native::Window>(*this)) {}
 
-HWND__::~HWND__() { delete region; }
+HWND__::~HWND__() {
+    delete region;
+    DeleteObject(image);
+}
 
 void HWND__::route(MSG& message) {
     if (preTranslate && preTranslate(owner, &message)) return;
@@ -66,7 +76,16 @@ void HWND__::Key(UINT virtualKey, bool alt) {
     route(message);
 }
 
-void HWND__::Paint() { SendMessageA(this, WM_PAINT, 0, 0); }
+void HWND__::Paint() {
+    if (composeNeeded) platform::ComposeControls(this);
+    SendMessageA(this, WM_PAINT, 0, 0);
+}
+
+void HWND__::invalidate() {
+    HWND dialog = isControl() ? parent : this;
+    dialog->composeNeeded = !dialog->children.empty();
+    dialog->native->RequestRepaint();
+}
 
 void HWND__::CloseRequested() { SendMessageA(this, WM_CLOSE, 0, 0); }
 
@@ -75,7 +94,7 @@ void HWND__::PlaceChanged(RECT placed) {
     rect = placed;
 }
 
-void HWND__::applyFlags() { native.SetFlags({(style & WS_POPUP) != 0, (exStyle & WS_EX_TOOLWINDOW) != 0, topmost}); }
+void HWND__::applyFlags() { native->SetFlags({(style & WS_POPUP) != 0, (exStyle & WS_EX_TOOLWINDOW) != 0, topmost}); }
 
 HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner) {
     if (!platform::native::ApplicationRunning()) return nullptr;
@@ -86,20 +105,40 @@ HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTransla
 
 BOOL DestroyWindow(HWND window) {
     if (!IsWindow(window)) return FALSE;
+    while (!window->children.empty()) DestroyWindow(window->children.back());
+    if (window->isControl()) std::erase(window->parent->children, window);
     liveWindows().erase(window);
     delete window;
     return TRUE;
 }
 
+namespace platform {
+
+HWND CreateControlWindow(HWND parent, WindowProcedure procedure, void* owner) {
+    if (!IsWindow(parent) || parent->isControl()) return nullptr;
+    auto* control = new HWND__(procedure, nullptr, owner, parent);
+    liveWindows().insert(control);
+    parent->children.push_back(control);
+    return control;
+}
+
+}  // namespace platform
+
 BOOL IsWindow(HWND window) { return window && liveWindows().count(window) ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND window, int command) {
     if (!IsWindow(window)) return FALSE;
-    const BOOL wasVisible = window->native.Visible();
+    if (window->isControl()) {
+        const BOOL wasVisible = window->visible;
+        window->visible = command != SW_HIDE;
+        window->invalidate();
+        return wasVisible;
+    }
+    const BOOL wasVisible = window->native->Visible();
     if (command == SW_HIDE)
-        window->native.Hide();
+        window->native->Hide();
     else
-        window->native.Show();
+        window->native->Show();
     return wasVisible;
 }
 
@@ -112,7 +151,9 @@ BOOL EnableWindow(HWND window, BOOL enable) {
 
 BOOL IsWindowEnabled(HWND window) { return IsWindow(window) && window->enabled; }
 
-BOOL IsWindowVisible(HWND window) { return IsWindow(window) && window->native.Visible(); }
+BOOL IsWindowVisible(HWND window) {
+    return IsWindow(window) && (window->isControl() ? window->visible : window->native->Visible());
+}
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsWindow(window)) return 0;
@@ -130,17 +171,17 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!IsWindow(window)) return 0;
+    if (!IsWindow(window) || window->isControl()) return 0;
     switch (message) {
     case WM_NCHITTEST: return HTCLIENT;
     case WM_NCLBUTTONDOWN:
-        if (wParam == static_cast<WPARAM>(HTCAPTION)) window->native.BeginMoveByMouse();
+        if (wParam == static_cast<WPARAM>(HTCAPTION)) window->native->BeginMoveByMouse();
         return 0;
-    case WM_PAINT: window->native.PaintStoredPicture(); return 0;
+    case WM_PAINT: window->native->PaintStoredPicture(); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETICON: {
         const auto* icon = reinterpret_cast<HICON__*>(lParam);
-        if (icon && wParam == ICON_BIG) window->native.SetIcon(icon->icon);
+        if (icon && wParam == ICON_BIG) window->native->SetIcon(icon->icon);
         return 0;
     }
     case WM_SYSKEYDOWN:
@@ -149,7 +190,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
         if ((wParam & 0xFFF0) == SC_MOVE)
-            window->native.BeginKeyboardMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            window->native->BeginKeyboardMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     default: return 0;
@@ -157,10 +198,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 int SetWindowRgn(HWND window, HRGN region, BOOL) {
-    if (!IsWindow(window)) return 0;
+    if (!IsWindow(window) || window->isControl()) return 0;
     delete window->region;
     window->region = region;
-    window->native.SetShape(region ? region->spans : std::vector<platform::RegionSpan>{});
+    window->native->SetShape(region ? region->spans : std::vector<platform::RegionSpan>{});
     return 1;
 }
 
@@ -169,28 +210,33 @@ LONG SetWindowLongA(HWND window, int index, LONG value) {
     DWORD& slot = index == GWL_STYLE ? window->style : window->exStyle;
     const DWORD previous = slot;
     slot = static_cast<DWORD>(value);
-    window->applyFlags();
+    if (window->isControl())
+        window->invalidate();
+    else
+        window->applyFlags();
     return static_cast<LONG>(previous);
 }
 
 LONG GetWindowLongA(HWND window, int index) {
     if (!IsWindow(window)) return 0;
-    if (index == GWL_STYLE) return static_cast<LONG>(window->style | (window->native.Visible() ? WS_VISIBLE : 0));
+    if (index == GWL_STYLE) return static_cast<LONG>(window->style | (IsWindowVisible(window) ? WS_VISIBLE : 0));
     return index == GWL_EXSTYLE ? static_cast<LONG>(window->exStyle) : 0;
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     if (!IsWindow(window)) return FALSE;
+    if (window->isControl()) return platform::PlaceControl(window, insertAfter, x, y, cx, cy, flags);
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
             window->topmost = insertAfter == HWND_TOPMOST;
             window->applyFlags();
         }
-        window->native.Raise();
+        window->native->Raise();
     }
-    if (!(flags & SWP_NOSIZE)) window->native.Resize(cx, cy);
-    if (!(flags & SWP_NOMOVE)) window->native.Move(x, y);
-    window->PlaceChanged(window->native.Rect());
+    if (!(flags & SWP_NOSIZE)) window->native->Resize(cx, cy);
+    if (!(flags & SWP_NOMOVE)) window->native->Move(x, y);
+    window->PlaceChanged(window->native->Rect());
+    window->invalidate();
     return TRUE;
 }
 
@@ -219,7 +265,11 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
     if (!IsWindow(window)) return FALSE;
-    window->native.SetTitle(text ? text : "");
+    window->text = text ? text : "";
+    if (window->isControl())
+        window->invalidate();
+    else
+        window->native->SetTitle(window->text);
     return TRUE;
 }
 

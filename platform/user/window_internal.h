@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/native/native.h"
 #include "platform/window.h"
 
 struct HWND__ final : platform::native::WindowSink {
-    HWND__(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner);
+    // A top-level window; a control has a parent and no native window.
+    HWND__(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner, HWND parent = nullptr);
     ~HWND__();
 
     // Tells a window from a later one that the allocator put at the same address.
@@ -28,9 +32,24 @@ struct HWND__ final : platform::native::WindowSink {
     mutable std::mutex geometryMutex;
     RECT rect{0, 0, 0, 0};
 
-    platform::native::Window native;
+    // A control's dialog, and a dialog's controls (bottom of the Z order first).
+    HWND parent = nullptr;
+    std::vector<HWND> children;
+    UINT controlId = 0;
+    std::string text;
+    HFONT font = nullptr;     // not owned
+    HBITMAP image = nullptr;  // a picture control's bitmap, owned
+    bool visible = false;
+    // Controls are drawn into their dialog's picture when it is next painted.
+    bool composeNeeded = false;
 
+    // Top-level windows only.
+    std::unique_ptr<platform::native::Window> native;
+
+    bool isControl() const { return parent != nullptr; }
     void applyFlags();
+    // Asks for the controls to be drawn again.
+    void invalidate();
 
     void Mouse(UINT nonClientMessage, UINT clientMessage, POINT screen, POINT client) override;
     void PointerLeft() override;
