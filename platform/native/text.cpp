@@ -18,6 +18,7 @@ constexpr int ReferencePixels = 100;
 QFont toQFont(const FontRequest& request) {
     QFont font(QString::fromStdString(request.family));
     font.setStyleHint(QFont::SansSerif);
+    font.setHintingPreference(QFont::PreferFullHinting);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 1, 1000)));
     font.setItalic(request.italic);
     font.setUnderline(request.underline);
