@@ -106,7 +106,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR text, DWORD style, int x, i
         control->image = LoadBitmap(instance, text);
         BITMAP size{};
         // A picture control takes its bitmap's own size.
-        if (control->image && GetObject(control->image, sizeof size, &size)) width = size.bmWidth, height = size.bmHeight;
+        if (control->image && GetObject(control->image, sizeof size, &size))
+            width = size.bmWidth, height = size.bmHeight;
     } else {
         control->text = text && !IS_INTRESOURCE(text) ? text : "";
     }

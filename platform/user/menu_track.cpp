@@ -45,8 +45,8 @@ std::vector<PopupItem> popupItems(HMENU menu) {
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     if (!IsMenu(menu) || !IsWindow(owner) || flags != 0 || !platform::native::ApplicationRunning()) return FALSE;
-    const UINT chosen = interceptor() ? interceptor()(menu, POINT{x, y})
-                                      : platform::native::TrackPopup(popupItems(menu), POINT{x, y});
+    const UINT chosen =
+        interceptor() ? interceptor()(menu, POINT{x, y}) : platform::native::TrackPopup(popupItems(menu), POINT{x, y});
     if (chosen != 0) PostMessageA(owner, WM_COMMAND, chosen, 0);
     return TRUE;
 }

@@ -10,7 +10,7 @@ void PresentToWindow(HWND window, int x, int y, const std::uint32_t* xrgb, int w
     RECT rect;
     GetWindowRect(window, &rect);
     window->native->StorePicture(SIZE{rect.right - rect.left, rect.bottom - rect.top}, x, y, xrgb, width, height,
-                                strideInPixels);
+                                 strideInPixels);
     // The region belongs to the user-interface thread, but the clock sets it
     // once, before the animation starts.
     static const std::vector<RegionSpan> kNoClip;
