@@ -55,17 +55,17 @@ public:
         QObject::connect(&m_hoverTimer, &QTimer::timeout, [this] { followHover(); });
     }
 
-    // Places the level with its top-left at `at`, or flipped to the other side
-    // of `flipX` and moved up where it would leave the screen holding `at`.
-    void popUp(QPoint at, int flipX) {
+    // Places the level with its top-left at `at`; where it would leave the
+    // screen holding `at`, it ends at flipX or flipY instead, and is kept on it.
+    void popUp(QPoint at, int flipX, int flipY) {
         QScreen* screen = QGuiApplication::screenAt(at);
         if (!screen) screen = QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->geometry() : QRect(at, size());
         QPoint place = at;
         if (place.x() + width() > area.right() + 1) place.setX(flipX - width());
-        if (place.y() + height() > area.bottom() + 1) place.setY(area.bottom() + 1 - height());
+        if (place.y() + height() > area.bottom() + 1) place.setY(flipY - height());
         place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
-        place.setY(std::max(place.y(), area.top()));
+        place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
         move(place);
         show();
         raise();
@@ -239,7 +239,8 @@ private:
             m_submenuRow = m_highlight;
             m_submenu = std::make_unique<PopupLevel>(m_session, item(m_highlight).submenu, this);
             const QRect row = m_rows[static_cast<std::size_t>(m_highlight)];
-            m_submenu->popUp(mapToGlobal(QPoint(width() - kBorder, row.top() - kBorder)), pos().x() + kBorder);
+            m_submenu->popUp(mapToGlobal(QPoint(width() - kBorder, row.top() - kBorder)), pos().x() + kBorder,
+                             mapToGlobal(QPoint(0, row.bottom() + 1 + kBorder)).y());
         }
         if (highlightFirst) m_submenu->highlightFirst();
     }
@@ -320,7 +321,7 @@ UINT TrackPopup(const std::vector<PopupItem>& items, POINT at) {
     if (items.empty()) return 0;
     Session session;
     PopupLevel root(session, items, nullptr);
-    root.popUp(QPoint(at.x, at.y), at.x);
+    root.popUp(QPoint(at.x, at.y), at.x, at.y);
     session.loop.exec();
     return session.chosen;
 }
