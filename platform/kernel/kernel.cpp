@@ -43,6 +43,8 @@ public:
     }
     bool wait(DWORD milliseconds) {
         std::unique_lock lock(m_mutex);
+        // A zero time-out only looks: a timed wait would still sleep in the kernel.
+        if (milliseconds == 0) return m_signalled;
         if (milliseconds == INFINITE) {
             m_changed.wait(lock, [this] { return m_signalled; });
             return true;
