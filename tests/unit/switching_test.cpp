@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "gfx_bmp_builder.h"
@@ -127,6 +129,19 @@ long residentKilobytes() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+std::size_t threadCount() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+// The sanitizers keep freed memory aside, so resident memory says nothing
+// there; their own leak check covers it.
+constexpr bool kPlainBuild =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    false;
+#else
+    true;
+#endif
+
 // Surfaces, bitmaps and threads are all given back: the memory of a thousand
 // switches is the memory of ten.
 TEST(CharacterSwitchingThreads, AThousandSwitchesWhileTheAnimationTicksLeakNothing) {
@@ -136,12 +151,23 @@ TEST(CharacterSwitchingThreads, AThousandSwitchesWhileTheAnimationTicksLeakNothi
     withRunningClock([&](ClockDialog& clock) {
         clock.ScanCharacters();
         const UINT choices[] = {ID_CHARACTER_FIRST, ID_CHARACTER_FIRST + 1, ID_CHARACTER_BUILTIN};
-        long afterTen = 0;
+        long memoryAfterTen = 0;
+        std::size_t threadsAfterTen = 0;
+        platform::testing::GdiObjectCounts objectsAfterTen{};
         for (int i = 0; i < 1000; ++i) {
             clock.OnCharacter(choices[i % 3]);
-            if (i == 9) afterTen = residentKilobytes();
+            if (i != 9) continue;
+            memoryAfterTen = residentKilobytes();
+            threadsAfterTen = threadCount();
+            objectsAfterTen = platform::testing::LiveGdiObjects();
         }
-        EXPECT_LT(residentKilobytes() - afterTen, 2048);
+        if (kPlainBuild) {
+            EXPECT_LT(residentKilobytes() - memoryAfterTen, 2048);
+        }
+        EXPECT_EQ(threadCount(), threadsAfterTen);
+        const platform::testing::GdiObjectCounts objects = platform::testing::LiveGdiObjects();
+        EXPECT_EQ(objects.bitmaps, objectsAfterTen.bitmaps);
+        EXPECT_EQ(objects.deviceContexts, objectsAfterTen.deviceContexts);
         EXPECT_EQ(clock.m_person.GetName(), "Cat");  // the thousandth choice
     });
 }
