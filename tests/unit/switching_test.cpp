@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -71,13 +72,20 @@ INSTANTIATE_TEST_SUITE_P(Clock, CharacterSwitching,
                                                      2147483643}),
                          [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
 
-TEST(CharacterSwitchingCommands, TheCurrentCharacterChosenAgainStartsAtItsFirstFrame) {
+// Runs the work on a clock that shows a five-frame cat, its animation stopped.
+void withTheCatChosen(const std::function<void(ClockDialog&)>& work) {
     WorkingDirectory cwd;
     writeStrip(cwd, "pCat05.bmp", 400, 120);
     withRunningClock([&](ClockDialog& clock) {
         clock.ScanCharacters();
         clock.OnCharacter(ID_CHARACTER_FIRST);
         clock.StopAnimation();
+        work(clock);
+    });
+}
+
+TEST(CharacterSwitchingCommands, TheCurrentCharacterChosenAgainStartsAtItsFirstFrame) {
+    withTheCatChosen([](ClockDialog& clock) {
         clock.m_person.SetFrame(2);
         clock.OnCharacter(ID_CHARACTER_FIRST);
         clock.StopAnimation();
@@ -87,12 +95,7 @@ TEST(CharacterSwitchingCommands, TheCurrentCharacterChosenAgainStartsAtItsFirstF
 }
 
 TEST(CharacterSwitchingCommands, AnEntryTheListNoLongerHasKeepsTheCharacterAndCentresItAgain) {
-    WorkingDirectory cwd;
-    writeStrip(cwd, "pCat05.bmp", 400, 120);
-    withRunningClock([&](ClockDialog& clock) {
-        clock.ScanCharacters();
-        clock.OnCharacter(ID_CHARACTER_FIRST);
-        clock.StopAnimation();
+    withTheCatChosen([](ClockDialog& clock) {
         clock.m_person.SetPosition(3, 4);
         clock.OnCharacter(ID_CHARACTER_FIRST + 1);
         EXPECT_EQ(clock.m_person.GetName(), "Cat");
