@@ -40,6 +40,9 @@ struct Case {
     std::string err;       // all of standard error
 };
 
+// CTest's list shows a case by its name.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 const std::string kUsage = "Usage: velomire [--help | --version]\n";
 
 class CommandLine : public ::testing::TestWithParam<Case> {
