@@ -63,15 +63,14 @@ TEST_P(CommandLine, IsAnsweredWithoutADisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Velomire, CommandLine,
-    ::testing::Values(Case{"HelpShowsTheUsageAndTheOptions", "--help", 0, kUsage + "An animated", ""},
-                      Case{"ShortHelpIsTheSame", "-h", 0, kUsage + "An animated", ""},
-                      Case{"VersionShowsTheVersionAlone", "--version", 0, "velomire ", ""},
-                      Case{"HelpWinsOverVersion", "--version --help", 0, kUsage, ""},
-                      Case{"AnUnknownOptionIsAMistake", "--bogus", 2, "", "velomire: unknown option '--bogus'\n" + kUsage},
-                      Case{"AnArgumentIsAMistake", "pCat04.bmp", 2, "",
-                           "velomire: unexpected argument 'pCat04.bmp'\n" + kUsage},
-                      Case{"AMistakeAfterHelpIsStillAMistake", "--help -x", 2, "",
-                           "velomire: unknown option '-x'\n" + kUsage}),
+    ::testing::Values(
+        Case{"HelpShowsTheUsageAndTheOptions", "--help", 0, kUsage + "An animated", ""},
+        Case{"ShortHelpIsTheSame", "-h", 0, kUsage + "An animated", ""},
+        Case{"VersionShowsTheVersionAlone", "--version", 0, "velomire ", ""},
+        Case{"HelpWinsOverVersion", "--version --help", 0, kUsage, ""},
+        Case{"AnUnknownOptionIsAMistake", "--bogus", 2, "", "velomire: unknown option '--bogus'\n" + kUsage},
+        Case{"AnArgumentIsAMistake", "pCat04.bmp", 2, "", "velomire: unexpected argument 'pCat04.bmp'\n" + kUsage},
+        Case{"AMistakeAfterHelpIsStillAMistake", "--help -x", 2, "", "velomire: unknown option '-x'\n" + kUsage}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CommandLineVersion, IsOneLineWithTheVersionNumber) {

@@ -48,9 +48,9 @@ using InstalledClock = e2e::ClockTest;
 TEST_F(InstalledClock, StartedAsTheLauncherEntrySaysItShowsTheInstalledCatChosenInTheSettings) {
     const std::string prefix = user.root() + "/prefix";
     int installed = -1;
-    e2e::run(std::string(VELOMIRE_CMAKE) + " --install '" + VELOMIRE_BUILD_DIR + "' --prefix '" + prefix +
-                 "' >/dev/null",
-             &installed);
+    e2e::run(
+        std::string(VELOMIRE_CMAKE) + " --install '" + VELOMIRE_BUILD_DIR + "' --prefix '" + prefix + "' >/dev/null",
+        &installed);
     ASSERT_EQ(installed, 0);
     const std::string entry = prefix + "/share/applications/velomire.desktop";
     const std::string exec = desktopValue(entry, "Exec");
