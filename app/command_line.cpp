@@ -36,7 +36,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
             err << "velomire: " << *complaint << " '" << argument << "'\n" << kUsage;
             return 2;
         }
-        if (argument != "--version") request = Request::Help;
+        if (argument != "--version") request = Request::Help;  // help answers both
     }
     if (request == Request::Help)
         out << kUsage << kHelp;
