@@ -82,7 +82,17 @@ void paintNumerals(QPainter& painter) {
 
 // A pumpkin with a little dial on its belly, designed on a 64-unit grid.
 // Small sizes get bolder lines so the hands still read.
-void paintPumpkinClock(QPainter& painter, double boldness) {
+// Hour marks on the icon's dial; only the large icons have room for them.
+void paintIconHourMarks(QPainter& painter, QPointF centre) {
+  painter.setPen(QPen(kTick, 0.9, Qt::SolidLine, Qt::RoundCap));
+  for (int hour = 0; hour < 12; ++hour) {
+    const double angle = hour / 12.0 * 2.0 * std::numbers::pi;
+    const QPointF direction(std::sin(angle), -std::cos(angle));
+    painter.drawLine(centre + direction * (hour % 3 == 0 ? 11.0 : 12.5), centre + direction * 14.0);
+  }
+}
+
+void paintPumpkinClock(QPainter& painter, double boldness, bool hourMarks) {
   const QColor rind{236, 124, 32}, rindDark{196, 86, 18}, outline{120, 52, 14};
   painter.setPen(QPen(outline, 2.0 * boldness));
   for (const QRectF& lobe : {QRectF(4, 14, 34, 46), QRectF(26, 14, 34, 46), QRectF(13, 12, 38, 50)}) {
@@ -97,6 +107,7 @@ void paintPumpkinClock(QPainter& painter, double boldness) {
   painter.setPen(QPen(kInk, 1.6 * boldness));
   painter.setBrush(kIvoryCentre);
   painter.drawEllipse(QPointF(32, 38), 15.5, 15.5);
+  if (hourMarks) paintIconHourMarks(painter, QPointF(32, 38));
   painter.setPen(QPen(kInk, 3.0 * boldness, Qt::SolidLine, Qt::RoundCap));
   painter.drawLine(QPointF(32, 38), QPointF(24.5, 33));
   painter.setPen(QPen(kInk, 2.2 * boldness, Qt::SolidLine, Qt::RoundCap));
@@ -127,7 +138,7 @@ QImage programIcon(int size) {
   QPainter painter(&icon);
   prepare(painter);
   painter.scale(size / 64.0, size / 64.0);
-  paintPumpkinClock(painter, size < 32 ? 1.8 : 1.0);
+  paintPumpkinClock(painter, size < 32 ? 1.8 : 1.0, size >= 128);
   return icon;
 }
 

@@ -25,7 +25,7 @@ void writeResources(const fs::path& res) {
     art::writeBitmap8(icon, res / ("bitmap" + std::to_string(id) + ".bmp"));
   art::writeWave8(art::chime(), art::kChimeSampleRate, res / "wave142.wav");
   art::writePng(art::programIcon(64), res / "icon128.png");
-  for (int size : {16, 32, 48, 64})
+  for (int size : {16, 32, 48, 64, 128, 256})
     art::writePng(art::programIcon(size), res / "icons" / ("velomire-" + std::to_string(size) + ".png"));
 }
 

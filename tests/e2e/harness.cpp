@@ -259,7 +259,7 @@ std::map<std::string, std::string> User::settings() const {
 }
 
 Clock::Clock(const Display& display, const User& user, std::map<std::string, std::string> extraEnv,
-             std::vector<std::string> preload)
+             std::vector<std::string> preload, Launch launch)
     : m_display(display), m_log(user.root() + "/clock.log") {
     std::map<std::string, std::string> env = {
         {"DISPLAY", display.name()},
@@ -276,9 +276,10 @@ Clock::Clock(const Display& display, const User& user, std::map<std::string, std
     if (!preloadList.empty()) env["LD_PRELOAD"] = preloadList;
     ::chmod(user.root().c_str(), 0700);
     m_env = env;
-    m_workDir = user.work();
+    m_program = launch.program;
+    m_workDir = launch.workDir.empty() ? user.work() : launch.workDir;
     m_fakeTime = preloadList.find("faketime") != std::string::npos;
-    m_pid = spawn({VELOMIRE_BINARY}, m_env, m_workDir, m_log);
+    m_pid = spawn({m_program}, m_env, m_workDir, m_log);
 }
 
 Clock::~Clock() { stop(m_pid); }
@@ -296,7 +297,7 @@ unsigned long Clock::waitForWindow(std::chrono::milliseconds timeout) {
     if (m_fakeTime && !eventually(shown, std::min<std::chrono::milliseconds>(timeout, std::chrono::seconds(12)))) {
         stop(m_pid);
         std::ofstream(m_log, std::ios::app) << "[harness] restarted: no window under libfaketime\n";
-        m_pid = spawn({VELOMIRE_BINARY}, m_env, m_workDir, m_log);
+        m_pid = spawn({m_program}, m_env, m_workDir, m_log);
     }
     eventually(shown, timeout);
     return m_window;

@@ -96,11 +96,18 @@ private:
     std::string m_root;
 };
 
+// Which program starts where: by default the build's program in the user's
+// working directory.
+struct Launch {
+    std::string program = VELOMIRE_BINARY;  // a bare name is looked up on PATH
+    std::string workDir;                    // empty: the user's working directory
+};
+
 // The real program, started for a user on a display.
 class Clock {
 public:
     Clock(const Display& display, const User& user, std::map<std::string, std::string> extraEnv = {},
-          std::vector<std::string> preload = {});
+          std::vector<std::string> preload = {}, Launch launch = {});
     ~Clock();
     Clock(const Clock&) = delete;
     Clock& operator=(const Clock&) = delete;
@@ -118,6 +125,7 @@ public:
 private:
     const Display& m_display;
     std::map<std::string, std::string> m_env;
+    std::string m_program;
     std::string m_workDir;
     bool m_fakeTime = false;
     pid_t m_pid = -1;

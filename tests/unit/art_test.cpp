@@ -205,7 +205,9 @@ TEST(Art, ProgramIconsArePngsOfTheirSizes) {
                                                          {"res/icons/velomire-16.png", 16},
                                                          {"res/icons/velomire-32.png", 32},
                                                          {"res/icons/velomire-48.png", 48},
-                                                         {"res/icons/velomire-64.png", 64}};
+                                                         {"res/icons/velomire-64.png", 64},
+                                                         {"res/icons/velomire-128.png", 128},
+                                                         {"res/icons/velomire-256.png", 256}};
   const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   for (const auto& [file, size] : icons) {
     SCOPED_TRACE(file);

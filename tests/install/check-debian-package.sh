@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, checks its fields and what it holds,
+# and runs lintian on it.
+#   check-debian-package.sh <build folder>
+set -uo pipefail
+build="$1"
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+cpack -G DEB -B "$scratch" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" ||
+    { cat "$scratch/cpack.log" >&2; exit 1; }
+package="$(ls "$scratch"/*.deb)"
+version="$("$build/velomire" --version | cut -d' ' -f2)"
+[ "$(basename "$package")" = "velomire_${version}-1_$(dpkg --print-architecture).deb" ] ||
+    fail "the package is named $(basename "$package")"
+
+field() { dpkg-deb --field "$package" "$1"; }
+[ "$(field Package)" = velomire ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "${version}-1" ] || fail "Version is '$(field Version)'"
+depends="$(field Depends)"
+for needed in fonts-liberation libc6 libopenal1 libqt6widgets6 libx11-6; do
+    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+echo "The package holds:"
+dpkg-deb --contents "$package"
+diff <(installed_files | sed 's|^|usr/|; s|\.1$|.1.gz|') \
+    <(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort) ||
+    fail "the package's files differ from the expected list"
+dpkg-deb --contents "$package" | awk '$2 != "root/root" { exit 1 }' || fail "files not owned by root"
+
+dpkg-deb --extract "$package" "$scratch/root"
+desktop="$scratch/root/usr/share/applications/velomire.desktop"
+[ "$(desktop_value "$desktop" Path)" = /usr/share/velomire/characters ] ||
+    fail "the launcher entry's Path is '$(desktop_value "$desktop" Path)'"
+expect_clean "desktop-file-validate" desktop-file-validate "$desktop"
+expect_clean "man --warnings" render_manual "$scratch/root/usr/share/man/man1/velomire.1.gz"
+
+lintian --fail-on error "$package" || fail "lintian reports errors"
+finish

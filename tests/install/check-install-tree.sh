@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what it holds, that the
+# launcher entry, metainfo and manual page pass their validators, and that the
+# install manifest removes every file again.
+#   check-install-tree.sh <build folder>
+set -uo pipefail
+build="$1"
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/prefix with space"
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed" >&2; exit 1; }
+
+diff <(installed_files) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) ||
+    fail "the installed files differ from the expected list"
+[ -x "$prefix/bin/velomire" ] || fail "bin/velomire is not executable"
+
+for size in 16 32 48 64 128 256; do
+    actual="$(identify -format '%wx%h %m' "$prefix/share/icons/hicolor/${size}x${size}/apps/velomire.png")"
+    [ "$actual" = "${size}x${size} PNG" ] || fail "the ${size}-pixel icon is $actual"
+done
+
+desktop="$prefix/share/applications/velomire.desktop"
+expect_clean "desktop-file-validate" desktop-file-validate "$desktop"
+[ "$(desktop_value "$desktop" Exec)" = velomire ] || fail "Exec is not velomire"
+[ "$(desktop_value "$desktop" Icon)" = velomire ] || fail "Icon is not velomire"
+[ "$(PATH="$prefix/bin:$PATH" command -v velomire)" = "$prefix/bin/velomire" ] ||
+    fail "Exec does not find the installed program on the prefix's PATH"
+characters="$(desktop_value "$desktop" Path)"
+[ "$characters" = "$prefix/share/velomire/characters" ] || fail "Path is '$characters'"
+for character in pCat04.bmp pGhost06.bmp; do
+    [ -f "$characters/$character" ] || fail "Path does not hold $character"
+done
+
+expect_clean "appstreamcli validate" appstreamcli validate --no-net --pedantic \
+    "$prefix/share/metainfo/org.quenbrak.velomire.metainfo.xml"
+
+manual="$prefix/share/man/man1/velomire.1"
+expect_clean "man --warnings" render_manual "$manual"
+rendered="$(MANWIDTH=80 man -l "$manual" 2>/dev/null)"
+for topic in --help --version Quenbrak/Velomire.conf autostart/Velomire.desktop 'p<Name><NN>.bmp' \
+    XDG_CONFIG_HOME LC_TIME LANG "$characters"; do
+    grep -qF -- "$topic" <<<"$rendered" || fail "the manual page does not mention $topic"
+done
+
+[[ "$("$prefix/bin/velomire" --version)" =~ ^velomire\ [0-9]+\.[0-9]+$ ]] ||
+    fail "the installed program does not tell its version"
+
+xargs -d '\n' rm -f <"$build/install_manifest.txt"
+left="$(find "$prefix" -type f)"
+[ -z "$left" ] || fail "the install manifest leaves files behind: $left"
+finish
