@@ -15,8 +15,7 @@ void BM_RenderMenuItemBitmap(benchmark::State& state) {
     popup->SetDefaultItem(ID_DATETIME);
     MenuBitmap picture;
     for (auto _ : state)
-        RenderMenuItemBitmap(FALSE, "Закрыть\tAlt+F4", picture, *popup, ID_CLOSE, IDB_MENU_CLOSE, 200, 0,
-                             MF_BYCOMMAND);
+        RenderMenuItemBitmap(FALSE, "Закрыть\tAlt+F4", picture, *popup, ID_CLOSE, IDB_MENU_CLOSE, 200, 0, MF_BYCOMMAND);
 }
 BENCHMARK(BM_RenderMenuItemBitmap)->Unit(benchmark::kMicrosecond);
 
