@@ -39,19 +39,22 @@
 //   OPAQUE first fills each line's box, from its first to its last character,
 //   with the background colour; TRANSPARENT changes only glyph pixels.
 //   Everything is clipped to the rectangle. The result is the text's height
-//   (with DT_VCENTER: from the rectangle's top to the text's bottom); other
-//   flags are not supported and give 0.
+//   (centred: from the rectangle's top to the text's bottom); other flags are
+//   not supported and give 0.
 // - Fonts: a negative height is the character (em) height in pixels, a positive
 //   one the cell height (ascent + descent), 0 a character height of 12. Weight
 //   0 is normal (400). Width, escapement and orientation other than 0 are not
-//   supported (CreateFont gives null). The face is looked up through fontconfig, so "Arial"
-//   resolves to its metric-compatible stand-in (Liberation Sans); a missing
-//   face falls back to the desktop's sans face. The character set, precisions,
+//   supported (CreateFont gives null). The face is looked up through
+//   fontconfig, so "Arial" resolves to its metric-compatible stand-in
+//   (Liberation Sans); a missing face falls back to the desktop's sans face.
+//   Glyphs are fully hinted, as small sizes are on the classic platform. The character set, precisions,
 //   quality, pitch and family are kept but change nothing: texts are UTF-8 and
-//   every script the face covers is drawn. Text needs the application object
-//   (platform/native); without it nothing is drawn.
+//   every script the face covers is drawn. Fonts and text belong to the
+//   user-interface thread and need the application object (platform/native);
+//   without it nothing is drawn.
 // - GetSysColor gives the desktop's colours (the widget palette of its menus and
-//   dialogs), read at each call.
+//   dialogs), read at each call; Qt's light palette before the application
+//   object exists.
 // - SetPixel returns the colour actually written, GetPixel and SetPixel return
 //   CLR_INVALID outside the target.
 // Contract, objects:
@@ -61,7 +64,7 @@
 //   time.
 // - GetDC(nullptr) gives the screen's context: bitmaps compatible with it are in
 //   the display format; drawing on it changes nothing (the stand-in draws no
-//   desktop). ReleaseDC gives it back. Windows' own contexts are not offered.
+//   desktop). ReleaseDC gives it back. GetDC of a window gives null.
 // - CreateCompatibleBitmap makes a zeroed bitmap in the format of what the
 //   context draws into: the display format for the screen, a surface's format,
 //   the selected bitmap's format, monochrome for a context holding its initial

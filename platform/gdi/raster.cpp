@@ -33,35 +33,41 @@ DWORD combine(DWORD rop, DWORD target, DWORD source, DWORD bits) {
 class Conversion {
 public:
     Conversion(HDC target, HDC source) : m_to(target->pixels().format), m_from(source->pixels().format) {
-        if (source->monochrome() && !target->monochrome()) {
+        if (source->monochrome() == target->monochrome()) {
+            m_rule = source->monochrome() || m_to == m_from ? Rule::Same : Rule::ThroughColours;
+        } else if (source->monochrome()) {
+            m_rule = Rule::Widen;
             m_ofZero = platform::PixelFromColor(m_to, target->textColor);
             m_ofOne = platform::PixelFromColor(m_to, target->bkColor);
-        } else if (!source->monochrome() && target->monochrome()) {
+        } else {
+            m_rule = Rule::Narrow;
             m_background = platform::PixelFromColor(m_from, source->bkColor);
         }
-        m_monochromeSource = source->monochrome();
+        m_lastConverted = platform::PixelFromColor(m_to, platform::ColorFromPixel(m_from, m_lastPixel));
     }
 
     DWORD operator()(DWORD pixel) {
-        if (m_background) return pixel == *m_background ? 1 : 0;
-        if (m_ofZero) return (pixel & 1) ? *m_ofOne : *m_ofZero;
-        if (m_monochromeSource || m_to == m_from) return pixel;
-        if (pixel != m_lastPixel || !m_lastValid) {
+        switch (m_rule) {
+        case Rule::Same: return pixel;
+        case Rule::Narrow: return pixel == m_background ? 1 : 0;
+        case Rule::Widen: return (pixel & 1) ? m_ofOne : m_ofZero;
+        case Rule::ThroughColours: break;
+        }
+        if (pixel != m_lastPixel) {
             m_lastPixel = pixel;
-            m_lastValid = true;
             m_lastConverted = platform::PixelFromColor(m_to, platform::ColorFromPixel(m_from, pixel));
         }
         return m_lastConverted;
     }
 
 private:
+    enum class Rule { Same, ThroughColours, Narrow, Widen };
     const PixelFormat& m_to;
     const PixelFormat& m_from;
-    std::optional<DWORD> m_background;       // colour to monochrome
-    std::optional<DWORD> m_ofZero, m_ofOne;  // monochrome to colour
-    bool m_monochromeSource = false;
+    Rule m_rule;
+    DWORD m_background = 0;           // colour to monochrome
+    DWORD m_ofZero = 0, m_ofOne = 0;  // monochrome to colour
     DWORD m_lastPixel = 0, m_lastConverted = 0;
-    bool m_lastValid = false;
 };
 
 void transfer(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {

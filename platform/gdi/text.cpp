@@ -1,6 +1,7 @@
 // Fonts and DrawText: lines laid out with the font engine's measures, glyph
 // coverage written into the target in its own format.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>

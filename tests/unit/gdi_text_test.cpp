@@ -176,6 +176,7 @@ TEST(GdiDrawText, OpaqueFillsTheTextCellsWithTheBackgroundAndTransparentOnlyTheG
 }
 
 TEST(GdiDrawText, MonochromeTargetTakesOnlyBlackOrWhite) {
+    platform::testing::StartGuiForTests();
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP mono = CreateCompatibleBitmap(dc, 60, 20);
     HGDIOBJ old = SelectObject(dc, mono);

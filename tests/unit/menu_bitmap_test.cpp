@@ -260,8 +260,8 @@ TEST_F(MenuItemPicture, TabbedCloseTextStaysOnOneLineWithTheTabExpanded) {
     const Ink tab = TextInk(withTab), space = TextInk(withSpace);
     EXPECT_EQ(tab.top, space.top);  // one line, where a single line stands
     EXPECT_EQ(tab.bottom, space.bottom);
-    EXPECT_EQ(tab.amount, space.amount);     // the same glyphs, nothing drawn for the tab
-    EXPECT_GT(tab.right, space.right);  // "Alt+F4" moved on to the tab stop
+    EXPECT_EQ(tab.amount, space.amount);  // the same glyphs, nothing drawn for the tab
+    EXPECT_GT(tab.right, space.right);    // "Alt+F4" moved on to the tab stop
 }
 
 TEST_F(MenuItemPicture, RenderingTwiceIntoOnePictureLeavesExactlyOneLiveBitmap) {
