@@ -2,6 +2,10 @@
 // position rules and the close path's writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/settings.h"
@@ -62,6 +66,26 @@ TEST(ReadProfileString, ReturnsTheTextUpToItsEndOrTheDefault) {
     EXPECT_EQ(ReadProfileString("Settings", "Binary", "x"), CString("x")) << "only REG_SZ is read";
     EXPECT_EQ(ReadProfileString("Settings", "Nul", "x"), CString("A")) << "text ends at the first NUL";
     EXPECT_EQ(ReadProfileString("Settings", "Raw", "x"), CString("AB")) << "text without a NUL is taken whole";
+}
+
+// The close path's four values land together or not at all.
+TEST(WriteProfileString, AWriterKilledBetweenTheValuesLeavesThePreviousSetWhole) {
+    ConfigHome home;
+    const std::string previous = "[Settings]\nX=1\nY=1\nPerson=Cat\nSound=1\n";
+    home.writeSettings(previous);
+    for (int written = 1; written < 4; ++written) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const char* names[] = {"X", "Y", "Person", "Sound"};
+            for (int i = 0; i < written; ++i) test_support::app().WriteProfileString("Settings", names[i], "2");
+            ::raise(SIGKILL);
+        }
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(home.readSettings(), previous) << written << " values written";
+    }
+    for (const char* name : {"X", "Y", "Person", "Sound"}) test_support::app().WriteProfileString("Settings", name, "2");
+    test_support::app().FlushProfile();
+    EXPECT_EQ(home.readSettings(), "[Settings]\nX=2\nY=2\nPerson=2\nSound=2\n");
 }
 
 // The whole window life in-process: start-up reads, close path writes.
