@@ -298,6 +298,9 @@ struct StartupFailure {
 class StartupFailures : public RunningClock, public ::testing::WithParamInterface<StartupFailure> {};
 
 TEST_P(StartupFailures, ShowTheirMessageEndTheProgramAndWriteNothing) {
+#ifndef VELOMIRE_TEST_FAULTS
+    GTEST_SKIP() << "the program is built without fault injection";
+#endif
     e2e::Clock clock(display, user, {{"VELOMIRE_TEST_FAULTS", GetParam().fault}});
     std::string box;
     ASSERT_TRUE(e2e::eventually(
