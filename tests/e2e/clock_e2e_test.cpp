@@ -269,7 +269,7 @@ TEST_F(RunningClock, FilesOutsideTheNamingRuleAndBrokenFilesFallBackToPumpkinett
         e2e::Clock clock(display, user);
         ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
         run("sleep 0.5");
-        const std::string windows = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()));
+        const std::string windows = display.x(e2e::SearchOwnWindows(clock.pid()));
         EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << "no message box for " << person;
         const e2e::Bitmap pumpkinette = e2e::readBmp(kSource + "/res/bitmap129.bmp");
         const e2e::Picture picture = clockPicture(clock);
@@ -285,6 +285,19 @@ TEST_F(RunningClock, FilesOutsideTheNamingRuleAndBrokenFilesFallBackToPumpkinett
         closeWithEsc(clock);
         EXPECT_EQ(user.settings().at("Person"), "") << person;
     }
+}
+
+// With two clocks on one display each is found by its own process, not by the
+// name they share.
+TEST_F(RunningClock, TwoClocksOnOneDisplayAreEachFoundByTheirOwnProcess) {
+    e2e::Clock first(display, user);
+    ASSERT_NE(first.waitForWindow(), 0u) << first.output();
+    e2e::Clock second(display, user);
+    ASSERT_NE(second.waitForWindow(), 0u) << second.output();
+    EXPECT_NE(first.window(), second.window());
+    for (const e2e::Clock* clock : {&first, &second})
+        EXPECT_NE(clock->property("_NET_WM_PID").find("= " + std::to_string(clock->pid())), std::string::npos)
+            << clock->property("_NET_WM_PID");
 }
 
 // ---- Start-up failures ----
@@ -305,8 +318,7 @@ TEST_P(StartupFailures, ShowTheirMessageEndTheProgramAndWriteNothing) {
     std::string box;
     ASSERT_TRUE(e2e::eventually(
         [&] {
-            box = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
-                            " --name '^Velomire$' 2>/dev/null");
+            box = display.x(e2e::SearchOwnWindows(clock.pid()) + " --name '^Velomire$' 2>/dev/null");
             return !box.empty();
         },
         10s))
