@@ -1,6 +1,7 @@
 // The running clock as a user meets it: the picture, the tool tip, the chime,
 // the characters in the working directory, the start-up failures and the close.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -220,6 +221,19 @@ TEST_F(Chime, SoundOffSoundsNothing) {
     user.writeSettings("[Settings]\nSound=0\n");
     EXPECT_TRUE(runAndListen("@2026-12-17 12:29:58", 5s).empty());
     EXPECT_EQ(user.settings().at("Sound"), "0");
+}
+
+// The wave output opens its file with the device; a FIFO nobody reads blocks it
+// as a sound server that accepts a connection and never answers does.
+TEST_F(RunningClock, ASoundOutputThatNeverAnswersHoldsUpNeitherTheWindowNorTheClose) {
+    const std::string output = user.root() + "/sound.wav";
+    ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+    const std::string conf = user.root() + "/alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << output << "\n";
+    e2e::Clock clock(display, user, {{"ALSOFT_CONF", conf}});
+    ASSERT_NE(clock.waitForWindow(10s), 0u) << clock.output();
+    closeWithEsc(clock);
+    EXPECT_EQ(user.settings().count("X"), 1u) << user.readSettings();
 }
 
 // ---- Characters in the working directory ----
