@@ -198,14 +198,23 @@ private:
     std::uint8_t* row() { return &m_out.pixels[static_cast<std::size_t>(m_out.height - 1 - m_y) * m_out.stride]; }
 
     void encoded(int count, std::uint8_t value) {
-        const int n = fitting(count);
+        int n = fitting(count);
         if (n <= 0) return;
-        if (m_nibbles) {
-            for (int i = 0; i < n; ++i) putNibble(row(), (i & 1) ? value & 0x0F : value >> 4);
-        } else {
-            std::memset(row() + m_x, value, static_cast<std::size_t>(n));
+        std::uint8_t* pixels = row();
+        if (!m_nibbles) {
+            std::memset(pixels + m_x, value, static_cast<std::size_t>(n));
             m_x += n;
+            return;
         }
+        // Alternating nibbles: after a start in the middle of a byte the pair swaps.
+        if (m_x & 1) {
+            putNibble(pixels, value >> 4);
+            value = static_cast<std::uint8_t>((value << 4) | (value >> 4));
+            --n;
+        }
+        std::memset(pixels + m_x / 2, value, static_cast<std::size_t>(n / 2));
+        m_x += n & ~1;
+        if (n & 1) putNibble(pixels, value >> 4);
     }
 
     bool absolute(int count) {
@@ -214,7 +223,8 @@ private:
         const int n = fitting(count);
         const std::uint8_t* from = m_in.at(m_pos);
         if (n > 0 && m_nibbles) {
-            for (int i = 0; i < n; ++i) putNibble(row(), (i & 1) ? from[i / 2] & 0x0F : from[i / 2] >> 4);
+            std::uint8_t* pixels = row();
+            for (int i = 0; i < n; ++i) putNibble(pixels, (i & 1) ? from[i / 2] & 0x0F : from[i / 2] >> 4);
         } else if (n > 0) {
             std::memcpy(row() + m_x, from, static_cast<std::size_t>(n));
             m_x += n;

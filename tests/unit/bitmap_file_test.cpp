@@ -108,6 +108,10 @@ TEST(BitmapFile, RunsPastTheRowsEndAreDropped) {
     std::string rle4 = std::string("\xFF\x12\x00\x05\x33\x33\x30\x00\x00\x01", 10);
     got = LoadFromFile(MakeBmp({3, 1, 4, 2, palette, {}, rle4}), 3, 1);
     EXPECT_EQ(got.topRow, (std::vector<COLORREF>{Green, Blue, Green}));
+    // A 4-bit run that starts in the middle of a byte: delta to x = 1, then 1 2 1.
+    rle4 = std::string("\x00\x02\x01\x00\x03\x12\x00\x01", 8);
+    got = LoadFromFile(MakeBmp({5, 1, 4, 2, palette, {}, rle4}), 5, 1);
+    EXPECT_EQ(got.topRow, (std::vector<COLORREF>{Red, Green, Blue, Green, Red}));
 }
 
 // No picture the decoder accepts needs more bytes, so more are never read.
