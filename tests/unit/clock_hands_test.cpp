@@ -115,4 +115,13 @@ TEST_F(HandsLayer, RedrawingLeavesNoTraceOfTheEarlierTime) {
     EXPECT_EQ(Composed(20, 75), RGB(0, 0, 0));  // second hand at 45 runs left
 }
 
+// A layer whose device context cannot be had is left as it is.
+TEST(ClockHandsLayer, DrawingWithoutTheLayersDeviceContextDoesNothing) {
+    platform::testing::StartGuiForTests();
+    ClockDialog clock;
+    clock.DrawHands(10, 10, 30);  // no surface at all
+    EXPECT_FALSE(clock.m_hands.IsValid());
+    DeleteObject(clock.m_hRgn);  // no window ever took it
+}
+
 }  // namespace

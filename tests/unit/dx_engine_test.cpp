@@ -347,6 +347,23 @@ TEST(CDXScreenPresent, PresentNeedsCreatedSurfaces) {
     EXPECT_FALSE(screen.Present());
 }
 
+// A second Create gives up the first screen's objects and builds new ones.
+TEST(CDXScreenPresent, CreatingTwiceReplacesTheFirstScreen) {
+    Display display(32);
+    TestWindow window(40, 50, 150);
+    CDXScreen screen;
+    ASSERT_TRUE(screen.Create(&window, 60, 40));
+    ASSERT_TRUE(screen.Create(&window, 0, 0));
+    EXPECT_EQ(screen.GetWidth(), 150);
+    EXPECT_EQ(screen.GetHeight(), 150);
+    CDXImage layer;
+    ASSERT_TRUE(layer.CreateBlank(screen.GetDirectDraw(), 150, 150));
+    EXPECT_TRUE(layer.DrawFast(screen.GetBackBuffer(), RECT{0, 0, 150, 150}, 0, 0, FastKeyed));
+    EXPECT_TRUE(screen.Present());
+    layer.Release();
+    screen.ReleaseAll();
+}
+
 TEST(CDXScreenPresent, SizeAndRecoveryFromALostDisplay) {
     Display display(32);
     TestWindow window(10, 20, 150);

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/settings.h"
 #include "clock/clock_dialog.h"
@@ -142,6 +145,36 @@ TEST_F(ClockDialogSettings, SavedPositionIsAcceptedUpToTenPixelsInsideTheWorkAre
         const std::string saved = home.readSettings();
         EXPECT_NE(saved.find("X=" + std::to_string(c.expectedX) + "\n"), std::string::npos) << saved;
     }
+}
+
+// Without string 57344 the application is named after the executable, and so
+// is the settings file.
+class UnnamedApp : public CWinApp {
+public:
+    UnnamedApp() : CWinApp(nullptr) {
+        AfxWinInit();
+        SetRegistryKey("Quenbrak");
+    }
+};
+
+TEST_F(ClockDialogSettings, WithoutTheApplicationNameTheSettingsFileIsNamedAfterTheExecutable) {
+    ConfigHome home;
+    platform::testing::OverrideString(57344, std::nullopt);
+    {
+        UnnamedApp app;
+        ClockDialog dialog;
+        platform::testing::RunSoon([&] {
+            MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+            dialog.PreTranslateMessage(&escape);
+        });
+        dialog.DoModal();
+    }
+    platform::testing::ClearResourceOverrides();
+    std::ifstream in(home.dir() + "/Quenbrak/velomire_tests.conf");
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(contents.find("X="), std::string::npos) << contents;
+    EXPECT_NE(contents.find("Sound=1"), std::string::npos) << contents;
+    EXPECT_FALSE(std::filesystem::exists(home.settingsPath()));
 }
 
 TEST_F(ClockDialogSettings, SoundValueIsKeptAndWrittenBackUnchanged) {
