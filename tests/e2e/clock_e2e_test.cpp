@@ -194,28 +194,57 @@ class Chime : public RunningClock {
 protected:
     std::string wavePath() const { return user.root() + "/sound.wav"; }
 
-    std::vector<double> runAndListen(const std::string& startAt, std::chrono::milliseconds runFor) {
+    // Runs the clock from startAt; with jumpTo, the system time is set to it
+    // halfway through.
+    std::vector<double> runAndListen(const std::string& startAt, std::chrono::milliseconds runFor,
+                                     const std::string& jumpTo = "") {
         const std::string conf = user.root() + "/alsoft.conf";
         std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wavePath() << "\n";
+        const std::string timeFile = user.root() + "/faketime";
+        std::ofstream(timeFile) << startAt << "\n";
         auto env = fakeTime(startAt);
+        env.erase("FAKETIME");
+        env["FAKETIME_TIMESTAMP_FILE"] = timeFile;
+        env["FAKETIME_NO_CACHE"] = "1";
         env["ALSOFT_CONF"] = conf;
         e2e::Clock clock(display, user, env, {kFakeTime});
         EXPECT_NE(clock.waitForWindow(), 0u) << clock.output();
-        run("sleep " + std::to_string(runFor.count() / 1000.0));
+        const double half = runFor.count() / 2000.0;
+        run("sleep " + std::to_string(half));
+        if (!jumpTo.empty()) std::ofstream(timeFile) << jumpTo << "\n";
+        run("sleep " + std::to_string(half));
         closeWithEsc(clock);
         EXPECT_TRUE(std::filesystem::exists(wavePath())) << "OpenAL wrote no output: " << clock.output();
         return soundOnsets(wavePath());
     }
 };
 
-TEST_F(Chime, SoundsOnceAtTheTurnToHalfPast) {
-    const auto onsets = runAndListen("@2026-12-17 12:29:57", 6500ms);
-    ASSERT_EQ(onsets.size(), 1u);
-    EXPECT_GT(onsets[0], 1.5) << "before 12:30:00";
-    EXPECT_LT(onsets[0], 4.0) << "well after 12:30:00";
+struct ChimeTime {
+    const char* name;
+    const char* startAt;
+    const char* jumpTo;  // "" for none
+    int chimes;
+};
+
+class ChimeTimes : public Chime, public ::testing::WithParamInterface<ChimeTime> {};
+
+// The chime sounds about 3 s into the run, when the minute turns to 0 or 30.
+TEST_P(ChimeTimes, SoundOnlyWhenTheMinuteTurnsToTheFullOrTheHalfHour) {
+    const auto onsets = runAndListen(GetParam().startAt, 6500ms, GetParam().jumpTo);
+    ASSERT_EQ(onsets.size(), static_cast<std::size_t>(GetParam().chimes));
+    for (double onset : onsets) {
+        EXPECT_GT(onset, 1.5) << "before the turn";
+        EXPECT_LT(onset, 4.0) << "well after the turn";
+    }
 }
 
-TEST_F(Chime, StartingOnTheHalfHourSoundsNothing) { EXPECT_TRUE(runAndListen("@2026-12-17 12:30:00", 3s).empty()); }
+INSTANTIATE_TEST_SUITE_P(
+    Clock, ChimeTimes,
+    ::testing::Values(ChimeTime{"TurnToHalfPast", "@2026-12-17 12:29:57", "", 1},
+                      ChimeTime{"TurnToTheFullHour", "@2026-12-17 12:59:57", "", 1},
+                      ChimeTime{"StartOnTheHalfHour", "@2026-12-17 12:30:00", "", 0},
+                      ChimeTime{"JumpFromQuarterPastToQuarterTo", "@2026-12-17 10:15:00", "@2026-12-17 10:45:00", 0}),
+    [](const ::testing::TestParamInfo<ChimeTime>& info) { return std::string(info.param.name); });
 
 TEST_F(Chime, SoundOffSoundsNothing) {
     user.writeSettings("[Settings]\nSound=0\n");
