@@ -201,7 +201,9 @@ BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
     const LONG status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                                        static_cast<DWORD>(std::strlen(text) + 1));
     if (platform::native::ApplicationRunning())
-        platform::native::RunOnUiThread([] { AfxGetApp()->FlushProfile(); });
+        platform::native::RunOnUiThread([] {
+            if (CWinApp* app = AfxGetApp()) app->FlushProfile();
+        });
     return status == ERROR_SUCCESS;
 }
 
