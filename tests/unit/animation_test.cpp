@@ -51,7 +51,7 @@ TEST(Animation, StopAndStartKeepTheCharactersFrame) {
 // After the close path the engine objects are empty before the dialog ends.
 TEST(Animation, TheClosePathLeavesEveryEngineObjectReleased) {
     platform::testing::StartGuiForTests();
-    ConfigHome home;
+    test_support::ConfigHome home;
     ClockDialog dialog;
     platform::testing::RunSoon([&] {
         MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
