@@ -226,6 +226,9 @@ struct ChimeTime {
     int chimes;
 };
 
+// CTest shows the case by its name.
+void PrintTo(const ChimeTime& time, std::ostream* out) { *out << time.name; }
+
 class ChimeTimes : public Chime, public ::testing::WithParamInterface<ChimeTime> {};
 
 // The chime sounds about 3 s into the run, when the minute turns to 0 or 30.
