@@ -23,7 +23,7 @@
 
 struct HKEY__ {
     std::string file;
-    std::string group;  // empty for the program key itself
+    std::string group;                                         // empty for the program key itself
     std::vector<std::pair<std::string, std::string>> pending;  // name, encoded value; not yet in the file
 };
 
