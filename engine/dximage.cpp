@@ -15,8 +15,18 @@ CDXImage::~CDXImage() {
     {
         CriticalSectionLock lock(&m_cs);
         ReleaseInterface(m_pSurface);
+        ReleaseInterface(m_pDD);
     }
     DeleteCriticalSection(&m_cs);
+}
+
+// The image holds a reference of its own: the screen may let its object go
+// (a presentation that cannot rebuild its surfaces) while the image still needs
+// it to rebuild a lost surface.
+void CDXImage::KeepDirectDraw(IDirectDraw2* dd) {
+    dd->AddRef();
+    ReleaseInterface(m_pDD);
+    m_pDD = dd;
 }
 
 bool CDXImage::CreateOwnSurface(IDirectDraw2* dd, int width, int height) {
@@ -33,7 +43,7 @@ BOOL CDXImage::CreateBlank(IDirectDraw2* dd, int width, int height) {
     CriticalSectionLock lock(&m_cs);
     ReleaseInterface(m_pSurface);
     if (dd == nullptr || width == 0 || height == 0) return FALSE;
-    m_pDD = dd;
+    KeepDirectDraw(dd);
     m_source = ImageSource();
     m_sourceKind = SourceBlank;
     m_nWidth = width;
@@ -54,6 +64,7 @@ BOOL CDXImage::LoadFromResource(IDirectDraw2* dd, LPCSTR resource) {
 void CDXImage::Release() {
     CriticalSectionLock lock(&m_cs);
     ReleaseInterface(m_pSurface);
+    ReleaseInterface(m_pDD);
 }
 
 // Step 1 of the recovery loop: FALSE when the surface was lost and could be
@@ -129,7 +140,7 @@ BOOL CDXImage::Recreate() {
 BOOL CDXImage::Load(IDirectDraw2* dd, LPCSTR source, BOOL fromResource) {
     ReleaseInterface(m_pSurface);
     if (dd == nullptr || source == nullptr) return FALSE;
-    m_pDD = dd;
+    KeepDirectDraw(dd);
     m_source = ImageSource(source);
     m_sourceKind = fromResource ? SourceResource : SourceFile;
     // The stored copy, since the caller's string may be our own.

@@ -61,6 +61,7 @@ protected:
     SourceKind m_sourceKind;
 
 private:
+    void KeepDirectDraw(IDirectDraw2* dd);
     bool CreateOwnSurface(IDirectDraw2* dd, int width, int height);
     bool RecoverOwnSurface();
 };

@@ -2,8 +2,13 @@
 //
 // Contract:
 // - DirectSoundCreate opens the default sound output (only a null device id is
-//   supported) and fails with DSERR_NODRIVER, printing nothing, when no output
-//   can be opened. Each object is one device.
+//   supported) on a thread of its own and fails with DSERR_NODRIVER, printing
+//   nothing, when no output can be opened. It waits for the output at most
+//   200 ms: a sound server that does not answer never holds up the caller. Until
+//   such a late output has opened, buffers keep their bytes and Play fails with
+//   DSERR_NODRIVER; an output that never opens makes them lost. The last Release
+//   closes the output on that thread and waits for it at most 500 ms. Each object
+//   is one device.
 // - SetCooperativeLevel accepts any window, null included: sound plays whatever
 //   window has the focus. The level must be one of the DSSCL_ values.
 // - CreateSoundBuffer makes a secondary buffer of dwBufferBytes (DSBSIZE_MIN to

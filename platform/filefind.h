@@ -9,7 +9,10 @@
 //   search never leaves the current directory. FindFile is TRUE when something
 //   matched; the entries are then taken one by one with FindNextFile, whose first
 //   call yields the first entry and whose result tells whether more follow.
-//   The order of the entries is the directory's own.
+//   The entries come sorted by name with letter case ignored (as a search on
+//   Windows' file systems delivers them), so a scan that takes only the first
+//   ones always takes the same. Letter case is ignored for all of Unicode
+//   (simple case folding).
 // - The accessors describe the entry FindNextFile yielded last (empty before the
 //   first): GetFileName is its name, GetFilePath the current directory, "/" and
 //   the name, GetFileTitle the name without the text from its last "." on.

@@ -10,7 +10,10 @@
 //   HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>, creating
 //   missing keys. The first write takes the settings lock, which the process
 //   keeps until it exits, so the writes of two clocks closing at once never
-//   interleave.
+//   interleave. Writes are gathered and reach the disk together, in one
+//   replacement of the settings file, when the event loop's turn ends, when a
+//   modal dialog ends (so a close path's values all land or none) or at
+//   FlushProfile.
 // - A window's messages go through its message map (the class's entries first,
 //   then its base classes'); unhandled messages get the platform's default
 //   handling. WM_COMMAND is dispatched by command identifier (and ranges).
@@ -23,7 +26,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/framework_core.h"
@@ -124,6 +129,8 @@ public:
     virtual void WinHelp(DWORD_PTR data, UINT command);
 
     BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
+    // Writes the gathered profile values.
+    void FlushProfile();
 
     LPCSTR m_pszAppName = nullptr;
     LPCSTR m_pszRegistryKey = nullptr;
@@ -140,6 +147,7 @@ private:
     CString m_appName;
     CString m_registryKey;
     CString m_helpFilePath;
+    std::map<std::string, HKEY> m_profileKeys;  // section, key gathering its writes
 };
 
 CWinApp* AfxGetApp();

@@ -75,7 +75,7 @@ public:
     CString Right(int count) const;
     int Find(char ch) const;
     int ReverseFind(char ch) const;
-    // The C library's locale-aware case-insensitive comparison of the byte strings.
+    // Compares with letter case ignored for all of Unicode (simple case folding).
     int CompareNoCase(LPCSTR other) const;
 
     // Loads a string resource; FALSE (and empty text) when it does not exist.

@@ -15,12 +15,21 @@
 //   REG_DWORD, "Key=hex:01,02" REG_BINARY and "Key=hex(N):.." a value of type N.
 //   Text that would read as one of these, or holds a line break, is written
 //   quoted ("..." with \\ \" \n \r escapes) and read back as REG_SZ.
-// - RegCreateKeyExA creates what is missing. RegSetValueExA saves atomically: the
-//   file is replaced by a complete new one (written, flushed, renamed), so a crash
-//   never leaves a half-written file. A process that writes a settings file holds
-//   an exclusive lock on it ("<file>.lock") from its first write until it exits,
-//   so the writes of two processes never interleave: the file holds one complete
-//   set of values.
+// - RegCreateKeyExA creates what is missing. RegSetValueExA keeps the value with
+//   the key handle (its queries see it); RegFlushKey and RegCloseKey write all of
+//   a handle's values in one replacement of the file: a complete new file is
+//   written beside it, flushed and renamed over it, so a crash never leaves a
+//   half-written file nor a mix of old and new values. A process that writes a
+//   settings file holds an exclusive lock on it ("<file>.lock") from its first
+//   write until it exits, so the writes of two processes never interleave: the
+//   file holds one complete set of values. Taking the lock removes temporary
+//   files a writer killed midway left ("<file>.XXXXXX").
+// - A rewrite keeps every line it does not change (comments, blank lines, other
+//   groups, lines it cannot read), writes through a settings file that is a
+//   symbolic link to where it leads, and keeps the file's mode (0600 when new).
+// - A name given twice in a group has its last value; writing it leaves one line.
+// - Without a settings folder (no home, see xdg.h) keys cannot be opened nor
+//   created.
 // - Lines that are not a group, a value or a comment (";" or "#") are ignored.
 #pragma once
 
@@ -52,4 +61,5 @@ LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass,
                      void* security, HKEY* result, DWORD* disposition);
 LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
+LONG RegFlushKey(HKEY key);
 LONG RegCloseKey(HKEY key);

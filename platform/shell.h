@@ -11,8 +11,9 @@
 //   result is greater than 32 when something was started.
 // - Special folders: CSIDL_STARTUP is the XDG autostart folder,
 //   $XDG_CONFIG_HOME/autostart (default ~/.config/autostart), whether or not it
-//   exists yet. Its item list comes from SHGetSpecialFolderLocation and is freed
-//   with the shell's allocator (SHGetMalloc), as on Windows.
+//   exists yet; without a home (see xdg.h) there is none and
+//   SHGetSpecialFolderLocation fails. Its item list is freed with the shell's
+//   allocator (SHGetMalloc), as on Windows.
 #pragma once
 
 #include "platform/win_types.h"

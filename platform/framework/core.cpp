@@ -1,10 +1,9 @@
-#include <strings.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 #include "platform/framework_core.h"
+#include "platform/kernel/casefold.h"
 #include "platform/resources.h"
 
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
@@ -52,7 +51,7 @@ int CString::ReverseFind(char ch) const {
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
 
-int CString::CompareNoCase(LPCSTR other) const { return ::strcasecmp(m_text.c_str(), other ? other : ""); }
+int CString::CompareNoCase(LPCSTR other) const { return platform::CompareIgnoringCase(m_text, other ? other : ""); }
 
 BOOL CString::LoadString(UINT id) {
     char buffer[4096];

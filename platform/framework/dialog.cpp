@@ -56,6 +56,7 @@ INT_PTR CDialog::DoModal() {
         m_loop = nullptr;
         if (ownerWindow && !ownerWasDisabled) ::EnableWindow(ownerWindow, TRUE);
     }
+    if (CWinApp* app = AfxGetApp()) app->FlushProfile();
     DestroyPlatformWindow();
     return m_result;
 }

@@ -171,6 +171,7 @@ CWinApp::CWinApp(LPCSTR appName) : m_previousApp(g_app) {
 }
 
 CWinApp::~CWinApp() {
+    FlushProfile();
     if (g_app == this) g_app = m_previousApp;
 }
 
@@ -186,18 +187,29 @@ void CWinApp::SetRegistryKey(LPCSTR key) {
     m_pszProfileName = m_pszAppName;
 }
 
+// The section's key stays open and gathers the writes until FlushProfile.
 BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
     if (!m_pszRegistryKey || !m_pszProfileName || !section || !entry) return FALSE;
+    HKEY& key = m_profileKeys[section];
     const std::string path = std::string("Software\\") + m_pszRegistryKey + "\\" + m_pszProfileName + "\\" + section;
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (!key && RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+                    ERROR_SUCCESS) {
+        m_profileKeys.erase(section);
         return FALSE;
+    }
     const char* text = value ? value : "";
     const LONG status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                                        static_cast<DWORD>(std::strlen(text) + 1));
-    RegCloseKey(key);
+    if (platform::native::ApplicationRunning())
+        platform::native::RunOnUiThread([] {
+            if (CWinApp* app = AfxGetApp()) app->FlushProfile();
+        });
     return status == ERROR_SUCCESS;
+}
+
+void CWinApp::FlushProfile() {
+    for (const auto& [section, key] : m_profileKeys) RegCloseKey(key);
+    m_profileKeys.clear();
 }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -174,7 +174,7 @@ public:
             std::uint8_t value = *m_in.at(m_pos + 1);
             m_pos += 2;
             if (count > 0) {
-                for (int i = 0; i < count; ++i) put(m_nibbles ? ((i & 1) ? value & 0x0F : value >> 4) : value);
+                encoded(count, value);
             } else if (value == 0) {
                 m_x = 0;
                 ++m_y;
@@ -193,25 +193,48 @@ public:
     }
 
 private:
+    // Pixels past the row's end are dropped, so a run costs at most a row.
+    int fitting(int count) const { return m_y < m_out.height ? std::min(count, m_out.width - m_x) : 0; }
+    std::uint8_t* row() { return &m_out.pixels[static_cast<std::size_t>(m_out.height - 1 - m_y) * m_out.stride]; }
+
+    void encoded(int count, std::uint8_t value) {
+        int n = fitting(count);
+        if (n <= 0) return;
+        std::uint8_t* pixels = row();
+        if (!m_nibbles) {
+            std::memset(pixels + m_x, value, static_cast<std::size_t>(n));
+            m_x += n;
+            return;
+        }
+        // Alternating nibbles: after a start in the middle of a byte the pair swaps.
+        if (m_x & 1) {
+            putNibble(pixels, value >> 4);
+            value = static_cast<std::uint8_t>((value << 4) | (value >> 4));
+            --n;
+        }
+        std::memset(pixels + m_x / 2, value, static_cast<std::size_t>(n / 2));
+        m_x += n & ~1;
+        if (n & 1) putNibble(pixels, value >> 4);
+    }
+
     bool absolute(int count) {
         std::size_t bytes = m_nibbles ? (count + 1) / 2 : count;
         if (!m_in.has(m_pos, bytes)) return false;
-        for (int i = 0; i < count; ++i) {
-            std::uint8_t byte = *m_in.at(m_pos + (m_nibbles ? i / 2 : i));
-            put(m_nibbles ? ((i & 1) ? byte & 0x0F : byte >> 4) : byte);
+        const int n = fitting(count);
+        const std::uint8_t* from = m_in.at(m_pos);
+        if (n > 0 && m_nibbles) {
+            std::uint8_t* pixels = row();
+            for (int i = 0; i < n; ++i) putNibble(pixels, (i & 1) ? from[i / 2] & 0x0F : from[i / 2] >> 4);
+        } else if (n > 0) {
+            std::memcpy(row() + m_x, from, static_cast<std::size_t>(n));
+            m_x += n;
         }
         m_pos += (bytes + 1) & ~std::size_t{1};  // runs are padded to 16 bits
         return true;
     }
 
-    // Pixels past the row's end are dropped.
-    void put(std::uint8_t index) {
-        if (m_x >= m_out.width || m_y >= m_out.height) return;
-        std::uint8_t* row = &m_out.pixels[static_cast<std::size_t>(m_out.height - 1 - m_y) * m_out.stride];
-        if (m_nibbles)
-            row[m_x / 2] |= (m_x & 1) ? index : index << 4;
-        else
-            row[m_x] = index;
+    void putNibble(std::uint8_t* pixels, int index) {
+        pixels[m_x / 2] |= (m_x & 1) ? index : index << 4;
         ++m_x;
     }
 
@@ -226,7 +249,7 @@ private:
 }  // namespace
 
 std::optional<DecodedBitmap> DecodeBitmapFile(const std::uint8_t* data, std::size_t size) {
-    if (data == nullptr) return std::nullopt;
+    if (data == nullptr || size > MaxBitmapFileBytes) return std::nullopt;
     Reader in(data, size);
     Header header;
     DecodedBitmap out;

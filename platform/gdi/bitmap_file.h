@@ -11,7 +11,10 @@
 //   skips hold index 0.
 // - Any malformed or truncated input gives std::nullopt, never a crash. Pictures
 //   over MaxBitmapSide pixels on a side, or whose pixels would take more than
-//   MaxBitmapBytes at 32 bits each, are refused before anything is allocated.
+//   MaxBitmapBytes at 32 bits each, are refused before anything is allocated;
+//   so are inputs over MaxBitmapFileBytes, which no such picture needs.
+// - Decoding takes time linear in the input and the picture: RLE runs past a
+//   row's end cost nothing.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +26,8 @@ namespace platform {
 
 constexpr int MaxBitmapSide = 16384;
 constexpr std::size_t MaxBitmapBytes = 64u << 20;
+// The biggest picture uncompressed, plus headers and a palette.
+constexpr std::size_t MaxBitmapFileBytes = MaxBitmapBytes + (1u << 16);
 
 struct DecodedBitmap {
     int width = 0;

@@ -1,30 +1,15 @@
 // LoadImageA for bitmaps: BMP bytes from a file or a resource into a bitmap.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "platform/gdi.h"
 #include "platform/gdi/bitmap_file.h"
 #include "platform/gdi/objects.h"
+#include "platform/kernel/outside_file.h"
 #include "platform/resources.h"
 
 namespace {
-
-// Nothing readable is larger than the biggest picture plus headers and palette.
-constexpr std::size_t MaxFileBytes = platform::MaxBitmapBytes + (1u << 16);
-
-std::optional<std::string> readFile(LPCSTR path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return std::nullopt;
-    std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > MaxFileBytes) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(bytes.data(), size)) return std::nullopt;
-    return bytes;
-}
 
 std::optional<std::string> readResource(HINSTANCE module, LPCSTR name) {
     HRSRC resource = FindResourceA(module, name, RT_BITMAP);
@@ -60,7 +45,8 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
     if (name == nullptr || type != IMAGE_BITMAP || width != 0 || height != 0) return nullptr;
     bool fromFile = (flags & LR_LOADFROMFILE) != 0;
     if (fromFile && IS_INTRESOURCE(name)) return nullptr;
-    std::optional<std::string> bytes = fromFile ? readFile(name) : readResource(instance, name);
+    std::optional<std::string> bytes =
+        fromFile ? platform::ReadRegularFile(name, platform::MaxBitmapFileBytes) : readResource(instance, name);
     if (!bytes) return nullptr;
     auto picture = platform::DecodeBitmapFile(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     if (!picture) return nullptr;

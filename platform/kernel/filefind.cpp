@@ -1,19 +1,17 @@
 #include "platform/filefind.h"
 
-#include <QString>
-
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include "platform/kernel/casefold.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::u32string Folded(const std::string& text) {
-    return QString::fromStdString(text).toCaseFolded().toStdU32String();
-}
 
 // Windows wildcards over whole names: "?" one character, "*" any run.
 bool WildcardMatch(const std::u32string& pattern, const std::u32string& name) {
@@ -57,12 +55,19 @@ BOOL CFileFind::FindFile(LPCSTR pattern) {
     std::error_code error;
     const fs::path root = fs::current_path(error);
     if (error) return FALSE;
-    const std::u32string wanted = Folded(pattern);
+    const std::u32string wanted = platform::FoldCase(pattern);
+    std::vector<std::pair<std::u32string, Entry>> found;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (WildcardMatch(wanted, Folded(name))) m_entries.push_back({name, AttributesOf(it->path())});
+        std::u32string folded = platform::FoldCase(name);
+        if (WildcardMatch(wanted, folded)) found.push_back({std::move(folded), {name, AttributesOf(it->path())}});
     }
-    if (m_entries.empty()) return FALSE;
+    if (found.empty()) return FALSE;
+    // Windows delivers names sorted, so every scan meets the same ones first.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name.str() < b.second.name.str();
+    });
+    for (auto& [folded, entry] : found) m_entries.push_back(std::move(entry));
     m_root = root.string();
     return TRUE;
 }

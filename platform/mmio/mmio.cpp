@@ -1,7 +1,5 @@
 #include "platform/mmio.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+
+#include "platform/kernel/outside_file.h"
 
 // A stream is seen through its buffer: bytes [0, valid) of the buffer are the
 // stream's bytes from bufferOffset on. A memory stream's buffer is the whole block.
@@ -49,17 +49,14 @@ HMMIO OpenMemory(const MMIOINFO& info) {
 HMMIO OpenFile(LPCSTR name, LONG bufferSize) {
     std::unique_ptr<HMMIO__> stream(new (std::nothrow) HMMIO__);
     if (!stream || !name) return nullptr;
-    // Non-blocking so that a FIFO cannot hang the open; it is refused below.
-    stream->fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat status {};
-    if (stream->fd < 0 || fstat(stream->fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > std::numeric_limits<LONG>::max())
-        return nullptr;
+    std::int64_t size = 0;
+    stream->fd = platform::OpenRegularFile(name, size);
+    if (stream->fd < 0 || size > std::numeric_limits<LONG>::max()) return nullptr;
     stream->storage.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
     if (!stream->storage) return nullptr;
     stream->buffer = stream->storage.get();
     stream->capacity = bufferSize;
-    stream->length = static_cast<LONG>(status.st_size);
+    stream->length = static_cast<LONG>(size);
     return stream.release();
 }
 

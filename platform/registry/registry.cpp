@@ -7,21 +7,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct HKEY__ {
     std::string file;
-    std::string group;  // empty for the program key itself
+    std::string group;                                         // empty for the program key itself
+    std::vector<std::pair<std::string, std::string>> pending;  // name, encoded value; not yet in the file
 };
 
 namespace {
@@ -31,12 +34,9 @@ struct Value {
     std::string bytes;  // REG_SZ with its terminating NUL
 };
 
-struct Group {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> lines;  // name, raw text after '='
-};
-
-using IniFile = std::vector<Group>;
+// The file as its lines (without their line feed), so that a rewrite changes
+// only the lines it must and keeps comments, blank lines and lines it cannot read.
+using IniFile = std::vector<std::string>;
 
 std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> parts;
@@ -58,7 +58,9 @@ std::optional<HKEY__> keyFor(HKEY parent, LPCSTR subKey) {
         if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos ||
             part.find_first_of("[]\n\r") != std::string::npos)
             return std::nullopt;
-    return HKEY__{platform::XdgConfigHome() + "/" + parts[1] + "/" + parts[2] + ".conf", parts.size() == 4 ? parts[3] : ""};
+    const std::string config = platform::XdgConfigHome();
+    if (config.empty()) return std::nullopt;
+    return HKEY__{config + "/" + parts[1] + "/" + parts[2] + ".conf", parts.size() == 4 ? parts[3] : "", {}};
 }
 
 std::optional<IniFile> readIni(const std::string& path) {
@@ -66,25 +68,74 @@ std::optional<IniFile> readIni(const std::string& path) {
     if (!in) return std::nullopt;
     IniFile ini;
     std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line[0] == '[') {
-            const auto close = line.find(']');
-            if (close != std::string::npos) ini.push_back({line.substr(1, close - 1), {}});
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (equals == std::string::npos || equals == 0 || ini.empty()) continue;
-        ini.back().lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
-    }
+    while (std::getline(in, line)) ini.push_back(line);
     return ini;
 }
 
-Group* findGroup(IniFile& ini, const std::string& name) {
-    for (Group& group : ini)
-        if (group.name == name) return &group;
-    return nullptr;
+std::string_view withoutCarriageReturn(const std::string& line) {
+    std::string_view text = line;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return text;
+}
+
+std::optional<std::string> groupName(const std::string& line) {
+    const std::string_view text = withoutCarriageReturn(line);
+    const auto close = text.find(']');
+    if (text.empty() || text[0] != '[' || close == std::string_view::npos) return std::nullopt;
+    return std::string(text.substr(1, close - 1));
+}
+
+// The name and the raw text after "=" of a value line.
+std::optional<std::pair<std::string, std::string>> valueLine(const std::string& line) {
+    const std::string_view text = withoutCarriageReturn(line);
+    if (text.empty() || text[0] == ';' || text[0] == '#' || text[0] == '[') return std::nullopt;
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+    return std::pair{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
+}
+
+// Where a group's lines are: whether it has a header, the value lines of one
+// name in it, and the line after its last non-blank line (where a new value goes).
+struct GroupLines {
+    bool found = false;
+    std::vector<std::size_t> named;
+    std::size_t end = 0;
+};
+
+GroupLines scanGroup(const IniFile& ini, const std::string& group, const std::string& name) {
+    GroupLines where;
+    bool inside = false;
+    for (std::size_t i = 0; i < ini.size(); ++i) {
+        if (auto header = groupName(ini[i])) {
+            inside = *header == group;
+            if (inside) where.found = true, where.end = i + 1;
+            continue;
+        }
+        if (!inside) continue;
+        if (!withoutCarriageReturn(ini[i]).empty()) where.end = i + 1;
+        auto value = valueLine(ini[i]);
+        if (value && value->first == name) where.named.push_back(i);
+    }
+    return where;
+}
+
+bool hasGroup(const IniFile& ini, const std::string& group) { return scanGroup(ini, group, "").found; }
+
+// A name read twice has its last value, so a write keeps that line and drops the others.
+void setLine(IniFile& ini, const std::string& group, const std::string& name, const std::string& raw) {
+    GroupLines where = scanGroup(ini, group, name);
+    if (where.named.empty()) {
+        ini.insert(ini.begin() + static_cast<std::ptrdiff_t>(where.end), name + '=' + raw);
+        return;
+    }
+    ini[where.named.back()] = name + '=' + raw;
+    for (auto i = where.named.rbegin() + 1; i != where.named.rend(); ++i)
+        ini.erase(ini.begin() + static_cast<std::ptrdiff_t>(*i));
+}
+
+void addGroup(IniFile& ini, const std::string& group) {
+    if (!ini.empty() && !withoutCarriageReturn(ini.back()).empty()) ini.push_back("");
+    ini.push_back('[' + group + ']');
 }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -196,13 +247,9 @@ std::string encode(DWORD type, const std::string& bytes) {
 }
 
 std::string serialise(const IniFile& ini) {
-    std::ostringstream out;
-    for (std::size_t i = 0; i < ini.size(); ++i) {
-        if (i) out << '\n';
-        out << '[' << ini[i].name << "]\n";
-        for (const auto& [name, raw] : ini[i].lines) out << name << '=' << raw << '\n';
-    }
-    return out.str();
+    std::string out;
+    for (const std::string& line : ini) out += line + '\n';
+    return out;
 }
 
 bool makeDirectories(const std::string& directory) {
@@ -214,6 +261,36 @@ bool makeDirectories(const std::string& directory) {
 }
 
 std::string directoryOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
+
+// The path a chain of symbolic links ends at (the path itself when it is none).
+std::string resolveLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[4096];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (length <= 0) break;
+        const std::string next(target, static_cast<std::size_t>(length));
+        path = next[0] == '/' ? next : directoryOf(path) + '/' + next;
+    }
+    return path;
+}
+
+// A temporary file of ours: the settings file's name, "." and mkstemp's six characters.
+bool isOurTemporary(const std::string& name, const std::string& fileName) {
+    if (name.size() != fileName.size() + 7 || name.compare(0, fileName.size() + 1, fileName + '.') != 0) return false;
+    for (std::size_t i = fileName.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// Temporary files that a writer killed midway left behind; only a writer holding
+// the lock ever has one, so with the lock held every one there is stale.
+void removeStaleTemporaries(const std::string& file) {
+    const std::string fileName = file.substr(file.rfind('/') + 1);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directoryOf(file), error), end; !error && it != end;
+         it.increment(error))
+        if (isOurTemporary(it->path().filename().string(), fileName)) std::filesystem::remove(it->path(), error);
+}
 
 // Held from a process's first write to a settings file until it exits.
 bool holdWriteLock(const std::string& file) {
@@ -229,6 +306,7 @@ bool holdWriteLock(const std::string& file) {
             return false;
         }
     held[file] = fd;
+    removeStaleTemporaries(resolveLinks(file));
     return true;
 }
 
@@ -243,11 +321,16 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-bool replaceFile(const std::string& file, const std::string& contents) {
+// A settings file that is a link (a dotfile manager's) is written where it leads,
+// so the link stays; its mode stays too.
+bool replaceFile(const std::string& link, const std::string& contents) {
+    const std::string file = resolveLinks(link);
+    struct stat old {};
+    const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
     std::string temp = file + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());
@@ -261,12 +344,13 @@ bool replaceFile(const std::string& file, const std::string& contents) {
     return true;
 }
 
-// Rewrites the file with one group changed; the caller holds the write lock.
-template <class Change>
-LONG updateIni(const HKEY__& key, Change change) {
+// Rewrites the file with the key's pending values in one replacement; the caller
+// holds the write lock.
+LONG writePending(HKEY__& key) {
     IniFile ini = readIni(key.file).value_or(IniFile{});
-    if (!key.group.empty() && !findGroup(ini, key.group)) ini.push_back({key.group, {}});
-    change(ini);
+    if (!key.group.empty() && !hasGroup(ini, key.group)) addGroup(ini, key.group);
+    for (const auto& [name, raw] : key.pending) setLine(ini, key.group, name, raw);
+    key.pending.clear();
     return replaceFile(key.file, serialise(ini)) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
@@ -283,7 +367,7 @@ LONG RegOpenKeyA(HKEY parent, LPCSTR subKey, HKEY* result) {
     auto key = keyFor(parent, subKey);
     if (!key) return ERROR_FILE_NOT_FOUND;
     auto ini = readIni(key->file);
-    if (!ini || (!key->group.empty() && !findGroup(*ini, key->group))) return ERROR_FILE_NOT_FOUND;
+    if (!ini || (!key->group.empty() && !hasGroup(*ini, key->group))) return ERROR_FILE_NOT_FOUND;
     *result = new HKEY__(*key);
     return ERROR_SUCCESS;
 }
@@ -296,9 +380,9 @@ LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, vo
     if (!key) return ERROR_ACCESS_DENIED;
     if (!makeDirectories(directoryOf(key->file)) || !holdWriteLock(key->file)) return ERROR_ACCESS_DENIED;
     auto ini = readIni(key->file);
-    const bool exists = ini && (key->group.empty() || findGroup(*ini, key->group));
+    const bool exists = ini && (key->group.empty() || hasGroup(*ini, key->group));
     if (!exists) {
-        const LONG status = updateIni(*key, [](IniFile&) {});
+        const LONG status = writePending(*key);
         if (status != ERROR_SUCCESS) return status;
     }
     if (disposition) *disposition = exists ? 2u : 1u;  // opened existing : created
@@ -309,13 +393,16 @@ LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, vo
 LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
     if (!key || key == HKEY_CURRENT_USER) return ERROR_INVALID_HANDLE;
     if (data && !dataSize) return ERROR_INVALID_PARAMETER;
-    auto ini = readIni(key->file);
-    Group* group = ini ? findGroup(*ini, key->group) : nullptr;
-    if (!group) return ERROR_FILE_NOT_FOUND;
     const std::string name = valueName ? valueName : "";
     std::optional<Value> value;
-    for (const auto& [lineName, raw] : group->lines)
-        if (lineName == name) value = decode(raw);
+    for (const auto& [pendingName, raw] : key->pending)
+        if (pendingName == name) value = decode(raw);
+    if (!value) {
+        auto ini = readIni(key->file);
+        if (!ini) return ERROR_FILE_NOT_FOUND;
+        const GroupLines where = scanGroup(*ini, key->group, name);
+        if (!where.named.empty()) value = decode(valueLine((*ini)[where.named.back()])->second);
+    }
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (type) *type = value->type;
     const DWORD size = static_cast<DWORD>(value->bytes.size());
@@ -338,19 +425,18 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     if (type == REG_SZ && (bytes.empty() || bytes.back() != '\0')) bytes += '\0';
     if (!holdWriteLock(key->file)) return ERROR_ACCESS_DENIED;
     const std::string raw = encode(type, bytes);
-    return updateIni(*key, [&](IniFile& ini) {
-        Group* group = findGroup(ini, key->group);
-        for (auto& line : group->lines)
-            if (line.first == name) {
-                line.second = raw;
-                return;
-            }
-        group->lines.emplace_back(name, raw);
-    });
+    std::erase_if(key->pending, [&](const auto& value) { return value.first == name; });
+    key->pending.emplace_back(name, raw);
+    return ERROR_SUCCESS;
+}
+
+LONG RegFlushKey(HKEY key) {
+    if (!key || key == HKEY_CURRENT_USER) return ERROR_INVALID_HANDLE;
+    return key->pending.empty() ? ERROR_SUCCESS : writePending(*key);
 }
 
 LONG RegCloseKey(HKEY key) {
-    if (!key || key == HKEY_CURRENT_USER) return ERROR_INVALID_HANDLE;
-    delete key;
-    return ERROR_SUCCESS;
+    const LONG status = RegFlushKey(key);
+    if (status != ERROR_INVALID_HANDLE) delete key;
+    return status;
 }

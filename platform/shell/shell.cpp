@@ -108,7 +108,9 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
     if (!list) return E_INVALIDARG;
     *list = nullptr;
     if (folder != CSIDL_STARTUP) return E_INVALIDARG;
-    *list = new ITEMIDLIST{platform::XdgConfigHome() + "/autostart"};
+    const std::string config = platform::XdgConfigHome();
+    if (config.empty()) return E_FAIL;
+    *list = new ITEMIDLIST{config + "/autostart"};
     return S_OK;
 }
 

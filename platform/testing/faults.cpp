@@ -33,8 +33,18 @@ FaultSet parse(const std::string& list) {
 
 std::mutex g_mutex;
 
+// Only test builds look at the variable; the shipped program has no faults.
+std::string faultList() {
+#ifdef VELOMIRE_TEST_FAULTS
+    const char* list = std::getenv("VELOMIRE_TEST_FAULTS");
+    return list ? list : "";
+#else
+    return "";
+#endif
+}
+
 FaultSet& activeFaults() {
-    static FaultSet instance = parse(std::getenv("VELOMIRE_TEST_FAULTS") ? std::getenv("VELOMIRE_TEST_FAULTS") : "");
+    static FaultSet instance = parse(faultList());
     return instance;
 }
 

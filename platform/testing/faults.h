@@ -1,7 +1,8 @@
 // Faults that tests inject into the platform stand-ins, so that the program's
-// failure paths can be shown for real. Read from the environment variable
-// VELOMIRE_TEST_FAULTS when first needed; never set in normal use. A
-// comma-separated list of:
+// failure paths can be shown for real. Only in builds configured with the CMake
+// option VELOMIRE_TEST_FAULTS (the test command's), they are read from the
+// environment variable of that name when first needed; the shipped program has
+// none. A comma-separated list of:
 //   no-directdraw            DirectDrawCreate fails
 //   offscreen-surfaces=N     only N off-screen surfaces can be made
 //   missing-resource=T/ID    the resource of type T (e.g. BITMAP) and id is missing

@@ -1,6 +1,7 @@
 // The running clock as a user meets it: the picture, the tool tip, the chime,
 // the characters in the working directory, the start-up failures and the close.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -193,33 +194,78 @@ class Chime : public RunningClock {
 protected:
     std::string wavePath() const { return user.root() + "/sound.wav"; }
 
-    std::vector<double> runAndListen(const std::string& startAt, std::chrono::milliseconds runFor) {
+    // Runs the clock from startAt; with jumpTo, the system time is set to it
+    // halfway through.
+    std::vector<double> runAndListen(const std::string& startAt, std::chrono::milliseconds runFor,
+                                     const std::string& jumpTo = "") {
         const std::string conf = user.root() + "/alsoft.conf";
         std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wavePath() << "\n";
+        const std::string timeFile = user.root() + "/faketime";
+        std::ofstream(timeFile) << startAt << "\n";
         auto env = fakeTime(startAt);
+        env.erase("FAKETIME");
+        env["FAKETIME_TIMESTAMP_FILE"] = timeFile;
+        env["FAKETIME_NO_CACHE"] = "1";
         env["ALSOFT_CONF"] = conf;
         e2e::Clock clock(display, user, env, {kFakeTime});
         EXPECT_NE(clock.waitForWindow(), 0u) << clock.output();
-        run("sleep " + std::to_string(runFor.count() / 1000.0));
+        const double half = runFor.count() / 2000.0;
+        run("sleep " + std::to_string(half));
+        if (!jumpTo.empty()) std::ofstream(timeFile) << jumpTo << "\n";
+        run("sleep " + std::to_string(half));
         closeWithEsc(clock);
         EXPECT_TRUE(std::filesystem::exists(wavePath())) << "OpenAL wrote no output: " << clock.output();
         return soundOnsets(wavePath());
     }
 };
 
-TEST_F(Chime, SoundsOnceAtTheTurnToHalfPast) {
-    const auto onsets = runAndListen("@2026-12-17 12:29:57", 6500ms);
-    ASSERT_EQ(onsets.size(), 1u);
-    EXPECT_GT(onsets[0], 1.5) << "before 12:30:00";
-    EXPECT_LT(onsets[0], 4.0) << "well after 12:30:00";
+struct ChimeTime {
+    const char* name;
+    const char* startAt;
+    const char* jumpTo;  // "" for none
+    int chimes;
+};
+
+// CTest shows the case by its name.
+void PrintTo(const ChimeTime& time, std::ostream* out) { *out << time.name; }
+
+class ChimeTimes : public Chime, public ::testing::WithParamInterface<ChimeTime> {};
+
+// The chime sounds about 3 s into the run, when the minute turns to 0 or 30.
+TEST_P(ChimeTimes, SoundOnlyWhenTheMinuteTurnsToTheFullOrTheHalfHour) {
+    const auto onsets = runAndListen(GetParam().startAt, 6500ms, GetParam().jumpTo);
+    ASSERT_EQ(onsets.size(), static_cast<std::size_t>(GetParam().chimes));
+    for (double onset : onsets) {
+        EXPECT_GT(onset, 1.5) << "before the turn";
+        EXPECT_LT(onset, 4.0) << "well after the turn";
+    }
 }
 
-TEST_F(Chime, StartingOnTheHalfHourSoundsNothing) { EXPECT_TRUE(runAndListen("@2026-12-17 12:30:00", 3s).empty()); }
+INSTANTIATE_TEST_SUITE_P(
+    Clock, ChimeTimes,
+    ::testing::Values(ChimeTime{"TurnToHalfPast", "@2026-12-17 12:29:57", "", 1},
+                      ChimeTime{"TurnToTheFullHour", "@2026-12-17 12:59:57", "", 1},
+                      ChimeTime{"StartOnTheHalfHour", "@2026-12-17 12:30:00", "", 0},
+                      ChimeTime{"JumpFromQuarterPastToQuarterTo", "@2026-12-17 10:15:00", "@2026-12-17 10:45:00", 0}),
+    [](const ::testing::TestParamInfo<ChimeTime>& info) { return std::string(info.param.name); });
 
 TEST_F(Chime, SoundOffSoundsNothing) {
     user.writeSettings("[Settings]\nSound=0\n");
     EXPECT_TRUE(runAndListen("@2026-12-17 12:29:58", 5s).empty());
     EXPECT_EQ(user.settings().at("Sound"), "0");
+}
+
+// The wave output opens its file with the device; a FIFO nobody reads blocks it
+// as a sound server that accepts a connection and never answers does.
+TEST_F(RunningClock, ASoundOutputThatNeverAnswersHoldsUpNeitherTheWindowNorTheClose) {
+    const std::string output = user.root() + "/sound.wav";
+    ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+    const std::string conf = user.root() + "/alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << output << "\n";
+    e2e::Clock clock(display, user, {{"ALSOFT_CONF", conf}});
+    ASSERT_NE(clock.waitForWindow(10s), 0u) << clock.output();
+    closeWithEsc(clock);
+    EXPECT_EQ(user.settings().count("X"), 1u) << user.readSettings();
 }
 
 // ---- Characters in the working directory ----
@@ -269,7 +315,7 @@ TEST_F(RunningClock, FilesOutsideTheNamingRuleAndBrokenFilesFallBackToPumpkinett
         e2e::Clock clock(display, user);
         ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
         run("sleep 0.5");
-        const std::string windows = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()));
+        const std::string windows = display.x(e2e::SearchOwnWindows(clock.pid()));
         EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << "no message box for " << person;
         const e2e::Bitmap pumpkinette = e2e::readBmp(kSource + "/res/bitmap129.bmp");
         const e2e::Picture picture = clockPicture(clock);
@@ -287,6 +333,19 @@ TEST_F(RunningClock, FilesOutsideTheNamingRuleAndBrokenFilesFallBackToPumpkinett
     }
 }
 
+// With two clocks on one display each is found by its own process, not by the
+// name they share.
+TEST_F(RunningClock, TwoClocksOnOneDisplayAreEachFoundByTheirOwnProcess) {
+    e2e::Clock first(display, user);
+    ASSERT_NE(first.waitForWindow(), 0u) << first.output();
+    e2e::Clock second(display, user);
+    ASSERT_NE(second.waitForWindow(), 0u) << second.output();
+    EXPECT_NE(first.window(), second.window());
+    for (const e2e::Clock* clock : {&first, &second})
+        EXPECT_NE(clock->property("_NET_WM_PID").find("= " + std::to_string(clock->pid())), std::string::npos)
+            << clock->property("_NET_WM_PID");
+}
+
 // ---- Start-up failures ----
 
 struct StartupFailure {
@@ -298,12 +357,14 @@ struct StartupFailure {
 class StartupFailures : public RunningClock, public ::testing::WithParamInterface<StartupFailure> {};
 
 TEST_P(StartupFailures, ShowTheirMessageEndTheProgramAndWriteNothing) {
+#ifndef VELOMIRE_TEST_FAULTS
+    GTEST_SKIP() << "the program is built without fault injection";
+#endif
     e2e::Clock clock(display, user, {{"VELOMIRE_TEST_FAULTS", GetParam().fault}});
     std::string box;
     ASSERT_TRUE(e2e::eventually(
         [&] {
-            box = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
-                            " --name '^Velomire$' 2>/dev/null");
+            box = display.x(e2e::SearchOwnWindows(clock.pid()) + " --name '^Velomire$' 2>/dev/null");
             return !box.empty();
         },
         10s))

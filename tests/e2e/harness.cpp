@@ -284,10 +284,13 @@ Clock::Clock(const Display& display, const User& user, std::map<std::string, std
 
 Clock::~Clock() { stop(m_pid); }
 
+// xdotool matches any one of the conditions unless told to match them all.
+std::string SearchOwnWindows(pid_t pid) { return "xdotool search --all --onlyvisible --pid " + std::to_string(pid); }
+
 unsigned long Clock::waitForWindow(std::chrono::milliseconds timeout) {
     auto shown = [this] {
         const std::string ids =
-            m_display.x("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " --name '^Velomire$'");
+            m_display.x(SearchOwnWindows(m_pid) + " --name '^Velomire$'");
         m_window = parseWindowId(ids);
         return m_window != 0;
     };

@@ -133,6 +133,10 @@ private:
     std::string m_log;
 };
 
+// The start of an xdotool command line that lists the visible windows of one
+// process; further conditions (such as --name) must all hold as well.
+std::string SearchOwnWindows(pid_t pid);
+
 // Polls until the condition holds or the time is up.
 template <class Condition>
 bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {

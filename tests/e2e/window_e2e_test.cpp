@@ -57,6 +57,21 @@ TEST_F(ClockWindow, EnterDoesNothingAndEscClosesAndSavesTheSettings) {
     EXPECT_EQ(user.readSettings(), "[Settings]\nX=1126\nY=4\nPerson=\nSound=1\n") << "written in this order";
 }
 
+// Alt+F4 reaches the clock as the window manager's close (openbox binds it).
+TEST_F(ClockWindow, EscAndTheWindowManagersCloseBothWriteTheFourValues) {
+    for (const char* key : {"Escape", "alt+F4"}) {
+        std::filesystem::remove(user.settingsPath());
+        e2e::Clock clock(display, user);
+        ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+        ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 1126; }));
+        pressKey(clock, key);
+        const auto code = clock.waitForExit(5s);
+        ASSERT_TRUE(code.has_value()) << key << " did not close the clock";
+        EXPECT_EQ(*code, 0) << clock.output();
+        EXPECT_EQ(user.readSettings(), "[Settings]\nX=1126\nY=4\nPerson=\nSound=1\n") << key;
+    }
+}
+
 TEST_F(ClockWindow, DraggingMovesTheClockAndTheNextStartRestoresThePlace) {
     {
         e2e::Clock clock(display, user);

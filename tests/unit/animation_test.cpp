@@ -32,6 +32,41 @@ TEST(Animation, StartAndStopKeepToOneThread) {
     });
 }
 
+// A restart goes on from the character's frame; it never starts it over.
+TEST(Animation, StopAndStartKeepTheCharactersFrame) {
+    withRunningClock([](ClockDialog& clock) {
+        for (DWORD frame : {3u, 4u}) {
+            clock.StopAnimation();
+            ASSERT_TRUE(clock.m_person.CreateBlank(clock.m_screen.GetDirectDraw(), 0, 0, 50, 10, 5, "Strip"));
+            clock.m_person.SetFrame(frame);
+            ASSERT_TRUE(clock.StartAnimation());
+            clock.StopAnimation();
+            const DWORD shown = clock.m_person.GetFrame();
+            EXPECT_TRUE(shown == frame || shown == (frame + 1) % 5) << "from " << frame << " to " << shown;
+        }
+        EXPECT_TRUE(clock.StartAnimation());
+    });
+}
+
+// After the close path the engine objects are empty before the dialog ends.
+TEST(Animation, TheClosePathLeavesEveryEngineObjectReleased) {
+    platform::testing::StartGuiForTests();
+    test_support::ConfigHome home;
+    ClockDialog dialog;
+    platform::testing::RunSoon([&] {
+        MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+        dialog.PreTranslateMessage(&escape);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(dialog.m_screen.GetDirectDraw(), nullptr);
+    EXPECT_EQ(dialog.m_screen.GetBackBuffer(), nullptr);
+    for (CDXSprite* sprite : {&dialog.m_person, &dialog.m_face, &dialog.m_hands}) EXPECT_FALSE(sprite->IsValid());
+    EXPECT_FALSE(dialog.m_sound.Rewind()) << "no chime buffer";
+    EXPECT_EQ(dialog.m_threadIdle, nullptr);
+    EXPECT_EQ(dialog.m_stopEvent, nullptr);
+    EXPECT_EQ(dialog.m_thread, nullptr);
+}
+
 TEST(Animation, TwoHundredStopsAndStartsWhileTickingNeverDeadlock) {
     withRunningClock([](ClockDialog& clock) {
         std::mt19937 random(7);

@@ -96,6 +96,38 @@ TEST(BitmapFile, DecodesRunLengthEncodingWithDeltasAndAbsoluteRuns) {
     EXPECT_EQ(got.topRow, (std::vector<COLORREF>{White, Red, White, Red, Green, Blue, Green}));
 }
 
+TEST(BitmapFile, RunsPastTheRowsEndAreDropped) {
+    const std::vector<std::uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    // A run of 255; end of line; delta to x = 2, an absolute run of 4; end of line, which ends
+    // the picture, so the last run is never read.
+    std::string rle8 = std::string("\xFF\x01\x00\x00\x00\x02\x02\x00\x00\x04\x03\x02\x03\x02", 14) +
+                       std::string("\x00\x00\xFF\x03\x00\x01", 6);
+    Loaded got = LoadFromFile(MakeBmp({3, 2, 8, 1, palette, {}, rle8}), 3, 2);
+    EXPECT_EQ(got.topRow, (std::vector<COLORREF>{Red, Red, White}));
+    EXPECT_EQ(got.bottomLeft, Green);
+    std::string rle4 = std::string("\xFF\x12\x00\x05\x33\x33\x30\x00\x00\x01", 10);
+    got = LoadFromFile(MakeBmp({3, 1, 4, 2, palette, {}, rle4}), 3, 1);
+    EXPECT_EQ(got.topRow, (std::vector<COLORREF>{Green, Blue, Green}));
+    // A 4-bit run that starts in the middle of a byte: delta to x = 1, then 1 2 1.
+    rle4 = std::string("\x00\x02\x01\x00\x03\x12\x00\x01", 8);
+    got = LoadFromFile(MakeBmp({5, 1, 4, 2, palette, {}, rle4}), 5, 1);
+    EXPECT_EQ(got.topRow, (std::vector<COLORREF>{Red, Green, Blue, Green, Red}));
+}
+
+// No picture the decoder accepts needs more bytes, so more are never read.
+TEST(BitmapFile, InputLargerThanAnyPictureNeedsIsRefused) {
+    BmpLayout layout{2, 1, 8, 0, {0x123456, 0xABCDEF}, {}, ""};
+    layout.pixelData = PackRows(layout, {1, 0});
+    std::string bytes = MakeBmp(layout);
+    bytes.resize(platform::MaxBitmapFileBytes, '\0');
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    EXPECT_TRUE(platform::DecodeBitmapFile(data, bytes.size()));
+    bytes.push_back('\0');
+    data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    EXPECT_FALSE(platform::DecodeBitmapFile(data, bytes.size()));
+    EXPECT_EQ(LoadFromFile(bytes, 2, 1).bitsPerPixel, 0);
+}
+
 TEST(BitmapFile, MalformedInputIsRefused) {
     BmpLayout good{2, 2, 24, 0, {}, {}, ""};
     good.pixelData = PackRows(good, {1, 2, 3, 4});

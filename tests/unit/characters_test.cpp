@@ -1,8 +1,10 @@
 // The character catalogue: which files of the current directory enter it, its
 // order, names and frame counts taken from paths, and the start-up choice.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,14 @@ TEST(SortStringList, SortsAscendingWithoutRegardToCase) {
                                                "/d/pZed01.bmp"};
     EXPECT_EQ(Entries(list), expected);
 
+    CStringList unicode;
+    for (const char* text : {"/d/pЯблоко01.bmp", "/d/pарбуз01.bmp", "/d/PZ01.bmp", "/d/pАист01.bmp"})
+        unicode.AddTail(text);
+    ClockDialog::SortStringList(unicode);
+    EXPECT_EQ(Entries(unicode), (std::vector<std::string>{"/d/PZ01.bmp", "/d/pАист01.bmp", "/d/pарбуз01.bmp",
+                                                          "/d/pЯблоко01.bmp"}))
+        << "case is ignored beyond ASCII too";
+
     CStringList empty;
     ClockDialog::SortStringList(empty);
     EXPECT_TRUE(empty.IsEmpty());
@@ -137,6 +147,16 @@ TEST_F(Characters, TakesAtMostAHundredFilesAndSortsThem) {
     for (const std::string& entry : entries) EXPECT_TRUE(std::filesystem::is_regular_file(entry)) << entry;
 }
 
+TEST_F(Characters, WithMoreThanAHundredFilesTheFirstHundredByNameAreTaken) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "p" + std::string(i % 2 ? "A" : "a") + std::to_string(1000 + i) + "x01.bmp";
+        cwd.writeFile(name);
+        if (i < 100) expected.push_back(cwd.path(name));
+    }
+    EXPECT_EQ(scan(), expected);
+}
+
 TEST_F(Characters, SavedNameLoadsTheFirstMatchingFileIgnoringCase) {
     cwd.writeFile("pCat07.bmp", Bitmap(350, 120));
     cwd.writeFile("pCat05.bmp", Bitmap(400, 120));
@@ -153,6 +173,45 @@ TEST_F(Characters, WithoutAMatchingFileTheBuiltInCharacterComes) {
     for (const char* saved : {"", "Dog", "Cat05", "pCat05.bmp"}) {
         dialog.m_person.Release();
         EXPECT_TRUE(startWith(saved)) << saved;
+        expectBuiltIn();
+    }
+}
+
+TEST_F(Characters, SavedNameMatchesIgnoringCaseInEveryScript) {
+    struct Case {
+        const char* saved;
+        const char* file;
+    } cases[] = {
+        {"кот", "pКот02.bmp"},
+        {"été", "pÉTÉ02.bmp"},
+        {"σοφία", "pΣΟΦΊΑ02.bmp"},
+    };
+    for (const Case& c : cases) {
+        WorkingDirectory own;
+        own.writeFile(c.file, Bitmap(150, 100));
+        dialog.m_person.Release();
+        EXPECT_TRUE(startWith(c.saved)) << c.file;
+        EXPECT_EQ(dialog.m_person.GetFrameWidth(), 75) << c.file;
+        EXPECT_NE(dialog.m_person.GetName(), "") << c.file;
+    }
+}
+
+// Opening a FIFO for reading would wait for a writer for ever.
+TEST_F(Characters, AFileThatIsNotARegularFileFallsBackToTheBuiltInCharacter) {
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [] { ::mkfifo("pCat05.bmp", 0600); }},
+        {"a link to a FIFO", [] { std::filesystem::create_symlink("fifo", "pCat05.bmp"); }},
+        {"a link to a device", [] { std::filesystem::create_symlink("/dev/zero", "pCat05.bmp"); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("pCat05.bmp");
+        c.make();
+        dialog.m_person.Release();
+        EXPECT_TRUE(startWith("Cat")) << c.what;
         expectBuiltIn();
     }
 }

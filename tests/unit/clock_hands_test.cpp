@@ -115,4 +115,18 @@ TEST_F(HandsLayer, RedrawingLeavesNoTraceOfTheEarlierTime) {
     EXPECT_EQ(Composed(20, 75), RGB(0, 0, 0));  // second hand at 45 runs left
 }
 
+// A layer whose device context cannot be had is left as it is, and the brushes
+// made for it are deleted all the same.
+TEST(ClockHandsLayer, DrawingWithoutTheLayersDeviceContextDoesNothingAndKeepsNoObject) {
+    platform::testing::StartGuiForTests();
+    ClockDialog clock;
+    const auto before = platform::testing::LiveGdiObjects();
+    clock.DrawHands(10, 10, 30);  // no surface at all
+    const auto after = platform::testing::LiveGdiObjects();
+    EXPECT_FALSE(clock.m_hands.IsValid());
+    EXPECT_EQ(after.brushes, before.brushes);
+    EXPECT_EQ(after.deviceContexts, before.deviceContexts);
+    DeleteObject(clock.m_hRgn);  // no window ever took it
+}
+
 }  // namespace

@@ -314,6 +314,24 @@ public:
     }
 };
 
+// A Present that cannot rebuild the screen's surfaces releases its DirectDraw
+// object; the images made from it still rebuild theirs.
+TEST(CDXImageRecovery, AnImageKeepsItsDirectDrawObjectAfterTheScreenLetsItGo) {
+    platform::testing::SetDisplayBitsPerPixel(32);
+    TestWindow window(40, 50, 150);
+    CDXScreen screen;
+    ASSERT_TRUE(screen.Create(&window, 0, 0));
+    CDXImage hands;
+    ASSERT_TRUE(hands.CreateBlank(screen.GetDirectDraw(), 150, 150));
+    screen.ReleaseAll();
+    platform::testing::ChangeDisplayMode(32, false);
+    EXPECT_TRUE(hands.Fill(0x00FF00FF));
+    ASSERT_NE(hands.GetSurface(), nullptr) << "rebuilt blank";
+    EXPECT_EQ(RawPixel(hands.GetSurface(), 149, 149), 0x00FF00FFu);
+    hands.Release();
+    platform::testing::SetDisplayBitsPerPixel(0);
+}
+
 TEST(CDXScreenPresent, PresentNeedsCreatedSurfaces) {
     Display display(32);
     CDXScreen screen;
@@ -327,6 +345,23 @@ TEST(CDXScreenPresent, PresentNeedsCreatedSurfaces) {
     screen.ReleaseAll();
     EXPECT_EQ(screen.GetDirectDraw(), nullptr);
     EXPECT_FALSE(screen.Present());
+}
+
+// A second Create gives up the first screen's objects and builds new ones.
+TEST(CDXScreenPresent, CreatingTwiceReplacesTheFirstScreen) {
+    Display display(32);
+    TestWindow window(40, 50, 150);
+    CDXScreen screen;
+    ASSERT_TRUE(screen.Create(&window, 60, 40));
+    ASSERT_TRUE(screen.Create(&window, 0, 0));
+    EXPECT_EQ(screen.GetWidth(), 150);
+    EXPECT_EQ(screen.GetHeight(), 150);
+    CDXImage layer;
+    ASSERT_TRUE(layer.CreateBlank(screen.GetDirectDraw(), 150, 150));
+    EXPECT_TRUE(layer.DrawFast(screen.GetBackBuffer(), RECT{0, 0, 150, 150}, 0, 0, FastKeyed));
+    EXPECT_TRUE(screen.Present());
+    layer.Release();
+    screen.ReleaseAll();
 }
 
 TEST(CDXScreenPresent, SizeAndRecoveryFromALostDisplay) {

@@ -1,6 +1,9 @@
 #include "sound/dxsound.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -288,6 +291,62 @@ TEST(DXSoundOutput, WithoutADeviceLoadFailsQuietly) {
         });
         EXPECT_EQ(errors, "") << config;
     }
+}
+
+// Everything a reader of the pipe gets, once someone opens it.
+class PipeReader {
+public:
+    explicit PipeReader(std::string path) : m_thread([this, path] {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            m_bytes.append(buffer, static_cast<std::size_t>(n));
+        if (fd >= 0) ::close(fd);
+    }) {}
+    // Waits for the writer to close the pipe.
+    std::string Bytes() {
+        m_thread.join();
+        return m_bytes;
+    }
+
+private:
+    std::string m_bytes;
+    std::thread m_thread;
+};
+
+// The wave output opens its file when the device opens; a FIFO with no reader
+// blocks it the way a sound server that never answers does.
+TEST(DXSoundOutput, AnOutputThatDoesNotAnswerHoldsUpNeitherTheLoadNorTheRelease) {
+    openal_child::Run(kWaveOutput, [](const std::string& dir) {
+        const std::string output = dir + "/out.wav";
+        ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+        riff::TempDir files;
+        std::vector<Channel> expected;
+        const std::string wave = riff::PcmWave(1, kRate, 8, Encode({Noise(kFrames, 8)}, 8, expected));
+        {
+            CDXSound silent;
+            ASSERT_TRUE(silent.LoadFromFile(nullptr, files.Write("s.wav", wave).c_str()));
+            EXPECT_FALSE(silent.Play(FALSE)) << "no output yet";
+            EXPECT_FALSE(silent.IsPlaying());
+            silent.Release();
+        }
+        // A reader lets the output open late; a sound loaded meanwhile plays then.
+        CDXSound late;
+        ASSERT_TRUE(late.LoadFromFile(nullptr, files.Write("s.wav", wave).c_str()));
+        PipeReader reader(output);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!late.Play(FALSE) && std::chrono::steady_clock::now() < deadline) Sleep(10);
+        WaitUntilSilent(late);
+        late.Release();
+        const std::string bytes = reader.Bytes();
+        double energy = 0;
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+            float sample;
+            std::memcpy(&sample, bytes.data() + i, 4);
+            if (std::fabs(sample) <= 1) energy += double(sample) * sample;
+        }
+        EXPECT_GT(energy, 1.0) << "the sound reached the output that opened late";
+    });
 }
 
 // The animation thread plays; after it has ended the other thread stops, whose

@@ -46,6 +46,26 @@ TEST(CFileFind, MatchesWindowsWildcardsIgnoringCase) {
     for (const Case& c : cases) EXPECT_EQ(NamesFound(c.pattern), c.expected) << c.pattern;
 }
 
+TEST(CFileFind, DeliversNamesSortedIgnoringCase) {
+    WorkingDirectory cwd;
+    // In the order of the folded code points: я (U+044F) comes before ё (U+0451).
+    const std::vector<std::string> sorted = {"pa01.bmp", "PB01.bmp", "pc01.bmp", "pя01.bmp", "PЯЯ01.bmp",
+                                             "pЁж01.bmp", "pёЗ01.bmp"};
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name) cwd.writeFile(*name);
+    for (int i = 0; i < 40; ++i) cwd.writeFile("px" + std::to_string(100 + i) + ".bmp");
+    std::vector<std::string> names;
+    CFileFind finder;
+    BOOL more = finder.FindFile("p*.bmp");
+    while (more) {
+        more = finder.FindNextFile();
+        names.push_back(finder.GetFileName().str());
+    }
+    std::vector<std::string> expected(sorted.begin(), sorted.begin() + 3);
+    for (int i = 0; i < 40; ++i) expected.push_back("px" + std::to_string(100 + i) + ".bmp");
+    expected.insert(expected.end(), sorted.begin() + 3, sorted.end());
+    EXPECT_EQ(names, expected);
+}
+
 TEST(CFileFind, NeverLeavesTheCurrentDirectory) {
     WorkingDirectory cwd;
     std::filesystem::create_directory("sub");

@@ -2,14 +2,22 @@
 // types, writing atomically and under the settings lock.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
 
 #include "platform/registry.h"
+#include "platform/shell/xdg.h"
 #include "test_support.h"
 
 namespace {
@@ -111,12 +119,155 @@ TEST(Registry, WritingKeepsOtherGroupsAndValuesAndLeavesNoTemporaryFiles) {
     home.writeSettings("[Other]\nA=1\n[Settings]\nX=5\nKeep=yes\n");
     ASSERT_EQ(setText("X", "6"), ERROR_SUCCESS);
     ASSERT_EQ(setText("Y", "7"), ERROR_SUCCESS);
-    EXPECT_EQ(home.readSettings(), "[Other]\nA=1\n\n[Settings]\nX=6\nKeep=yes\nY=7\n");
+    EXPECT_EQ(home.readSettings(), "[Other]\nA=1\n[Settings]\nX=6\nKeep=yes\nY=7\n");
     for (const auto& entry : std::filesystem::directory_iterator(home.dir() + "/Quenbrak")) {
         const std::string name = entry.path().filename();
         EXPECT_TRUE(name == "Velomire.conf" || name == "Velomire.conf.lock") << name;
     }
     EXPECT_EQ(setText("bad=name", "x"), ERROR_INVALID_PARAMETER);
+}
+
+TEST(Registry, ANameGivenTwiceHasItsLastValueAndAWriteLeavesOneLine) {
+    struct Case {
+        const char* file;
+        const char* afterWrite;
+    } cases[] = {
+        {"[Settings]\nX=1\nX=2\n", "[Settings]\nX=9\n"},
+        {"[Settings]\nX=1\nY=5\nX=2\n", "[Settings]\nY=5\nX=9\n"},
+        {"[Settings]\nX=1\n[Other]\nX=7\n[Settings]\nX=2\n", "[Settings]\n[Other]\nX=7\n[Settings]\nX=9\n"},
+    };
+    for (const Case& c : cases) {
+        ConfigHome home;
+        home.writeSettings(c.file);
+        EXPECT_EQ(queryText("X"), std::string("2\0", 2)) << c.file;
+        ASSERT_EQ(setText("X", "9"), ERROR_SUCCESS);
+        EXPECT_EQ(home.readSettings(), c.afterWrite) << c.file;
+    }
+}
+
+TEST(Registry, ARewriteKeepsEveryLineItDoesNotChange) {
+    ConfigHome home;
+    const std::string kept = "# written by hand\r\n; an old comment\n\nstray text\n[Settings]\r\n# where it stands\n";
+    home.writeSettings(kept + "X=5\r\n=no name\n\n[Other]\nA=1\n");
+    ASSERT_EQ(setText("Person", "Cat"), ERROR_SUCCESS);
+    ASSERT_EQ(setText("X", "6"), ERROR_SUCCESS);
+    EXPECT_EQ(home.readSettings(), kept + "X=6\n=no name\nPerson=Cat\n\n[Other]\nA=1\n");
+}
+
+TEST(Registry, WritingThroughASymbolicLinkKeepsTheLinkAndTheMode) {
+    ConfigHome home;
+    const std::string target = home.dir() + "/dotfiles/velomire.conf";
+    std::filesystem::create_directories(home.dir() + "/dotfiles");
+    std::filesystem::create_directories(home.dir() + "/Quenbrak");
+    { std::ofstream(target) << "[Settings]\nX=1\n"; }
+    ::chmod(target.c_str(), 0644);
+    std::filesystem::create_symlink("../dotfiles/velomire.conf", home.settingsPath());
+    ASSERT_EQ(setText("X", "2"), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_symlink(home.settingsPath()));
+    EXPECT_EQ(home.readSettings(), "[Settings]\nX=2\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+    for (const auto& entry : std::filesystem::directory_iterator(home.dir() + "/dotfiles"))
+        EXPECT_EQ(entry.path().filename(), "velomire.conf") << "no temporary file is left";
+}
+
+TEST(Registry, ValuesSetOnAKeyReachTheFileTogether) {
+    ConfigHome home;
+    home.writeSettings("[Settings]\nX=1\nY=1\n");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSection, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const char* name : {"X", "Y"})
+        ASSERT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>("2"), 2), ERROR_SUCCESS);
+    EXPECT_EQ(home.readSettings(), "[Settings]\nX=1\nY=1\n");
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "Y", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(home.readSettings(), "[Settings]\nX=2\nY=2\n");
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+// A writer killed between its temporary file and the rename leaves the file
+// behind; the next writer removes it, and nothing else of that shape.
+TEST(Registry, TheNextWriterRemovesTemporaryFilesAKilledWriterLeft) {
+    ConfigHome home;
+    home.writeSettings("[Settings]\nX=1\n");
+    const std::string folder = home.dir() + "/Quenbrak/";
+    for (const char* name : {"Velomire.conf.Ab12Cd", "Velomire.conf.zzzzzz", "Velomire.conf.bak", "Velomire.conf.a-b_cd",
+                             "Other.conf.Ab12Cd"})
+        std::ofstream(folder + name) << "x";
+    ASSERT_EQ(setText("X", "2"), ERROR_SUCCESS);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Velomire.conf", "Velomire.conf.lock", "Velomire.conf.bak",
+                                            "Velomire.conf.a-b_cd", "Other.conf.Ab12Cd"}));
+}
+
+// Sets or unsets (nullptr) an environment variable for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_previous = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { m_previous ? ::setenv(m_name, m_previous->c_str(), 1) : ::unsetenv(m_name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_previous;
+};
+
+TEST(XdgConfigHome, ComesFromTheEnvironmentElseTheUsersHome) {
+    const std::string userHome = ::getpwuid(::getuid())->pw_dir;
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/x/config", "/h", "/x/config"},
+        {"relative", "/h", "/h/.config"},
+        {nullptr, "/h", "/h/.config"},
+        {nullptr, nullptr, userHome + "/.config"},
+        {"", "", userHome + "/.config"},
+        {nullptr, "relative", userHome + "/.config"},
+    };
+    for (const Case& c : cases) {
+        ScopedVariable xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedVariable home("HOME", c.home);
+        EXPECT_EQ(platform::XdgConfigHome(), c.expected)
+            << "XDG_CONFIG_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+    }
+}
+
+// A user the password database does not know, without HOME: nothing is written
+// anywhere, and standard error says so once.
+TEST(XdgConfigHome, WithoutAnyHomeSettingsAreNotWrittenAndThatIsSaidOnce) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to become a user without a home";
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], 2);
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        if (::setgid(54321) != 0 || ::setuid(54321) != 0) ::_exit(2);
+        const bool refused = setText("X", "1") != ERROR_SUCCESS && setText("Y", "1") != ERROR_SUCCESS &&
+                             !queryText("X");
+        ::_exit(refused ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("settings are not saved"), std::string::npos) << said;
 }
 
 // Each child writes its own complete set of four values, as a closing clock does.

@@ -2,7 +2,14 @@
 // position rules and the close path's writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/settings.h"
 #include "clock/clock_dialog.h"
@@ -64,6 +71,26 @@ TEST(ReadProfileString, ReturnsTheTextUpToItsEndOrTheDefault) {
     EXPECT_EQ(ReadProfileString("Settings", "Raw", "x"), CString("AB")) << "text without a NUL is taken whole";
 }
 
+// The close path's four values land together or not at all.
+TEST(WriteProfileString, AWriterKilledBetweenTheValuesLeavesThePreviousSetWhole) {
+    ConfigHome home;
+    const std::string previous = "[Settings]\nX=1\nY=1\nPerson=Cat\nSound=1\n";
+    home.writeSettings(previous);
+    for (int written = 1; written < 4; ++written) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const char* names[] = {"X", "Y", "Person", "Sound"};
+            for (int i = 0; i < written; ++i) test_support::app().WriteProfileString("Settings", names[i], "2");
+            ::raise(SIGKILL);
+        }
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(home.readSettings(), previous) << written << " values written";
+    }
+    for (const char* name : {"X", "Y", "Person", "Sound"}) test_support::app().WriteProfileString("Settings", name, "2");
+    test_support::app().FlushProfile();
+    EXPECT_EQ(home.readSettings(), "[Settings]\nX=2\nY=2\nPerson=2\nSound=2\n");
+}
+
 // The whole window life in-process: start-up reads, close path writes.
 class ClockDialogSettings : public ::testing::Test {
 protected:
@@ -118,6 +145,36 @@ TEST_F(ClockDialogSettings, SavedPositionIsAcceptedUpToTenPixelsInsideTheWorkAre
         const std::string saved = home.readSettings();
         EXPECT_NE(saved.find("X=" + std::to_string(c.expectedX) + "\n"), std::string::npos) << saved;
     }
+}
+
+// Without string 57344 the application is named after the executable, and so
+// is the settings file.
+class UnnamedApp : public CWinApp {
+public:
+    UnnamedApp() : CWinApp(nullptr) {
+        AfxWinInit();
+        SetRegistryKey("Quenbrak");
+    }
+};
+
+TEST_F(ClockDialogSettings, WithoutTheApplicationNameTheSettingsFileIsNamedAfterTheExecutable) {
+    ConfigHome home;
+    platform::testing::OverrideString(57344, std::nullopt);
+    {
+        UnnamedApp app;
+        ClockDialog dialog;
+        platform::testing::RunSoon([&] {
+            MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+            dialog.PreTranslateMessage(&escape);
+        });
+        dialog.DoModal();
+    }
+    platform::testing::ClearResourceOverrides();
+    std::ifstream in(home.dir() + "/Quenbrak/velomire_tests.conf");
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(contents.find("X="), std::string::npos) << contents;
+    EXPECT_NE(contents.find("Sound=1"), std::string::npos) << contents;
+    EXPECT_FALSE(std::filesystem::exists(home.settingsPath()));
 }
 
 TEST_F(ClockDialogSettings, SoundValueIsKeptAndWrittenBackUnchanged) {
