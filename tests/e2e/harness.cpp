@@ -191,9 +191,12 @@ Display::Display() {
     run("sleep 0.5");
 }
 
-Display::~Display() {
+Display::~Display() { stopServer(); }
+
+void Display::stopServer() {
     stop(m_openbox);
     stop(m_xvfb);
+    m_openbox = m_xvfb = -1;
 }
 
 std::string Display::x(const std::string& command, int* exitCode) const {

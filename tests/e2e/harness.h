@@ -63,6 +63,8 @@ public:
     // The top-level window under the point (the root window when there is none).
     unsigned long windowAt(int x, int y) const;
     unsigned long rootWindow() const;
+    // Ends the X server (and its window manager), as at the end of a session.
+    void stopServer();
 
 private:
     pid_t m_xvfb = -1;
