@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
     ON_WM_ERASEBKGND()
+    ON_WM_ENDSESSION()
     ON_WM_NCPAINT()
     ON_WM_NCHITTEST()
     ON_WM_NCRBUTTONDOWN()
@@ -97,6 +98,12 @@ void ClockDialog::OnOK() {}
 
 // The animation thread paints everything; erasing would only flicker.
 BOOL ClockDialog::OnEraseBkgnd(CDC*) { return TRUE; }
+
+// The session ends without a close (the display has gone): keep the place,
+// the character and the chime for the next start.
+void ClockDialog::OnEndSession(BOOL ending) {
+    if (ending) WriteSettings();
+}
 
 void ClockDialog::OnNcPaint() {}
 

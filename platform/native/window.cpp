@@ -18,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/native/bridge.h"
 #include "platform/native/native.h"
 #include "platform/native/x11.h"
 
@@ -205,6 +206,8 @@ private:
 };
 
 }  // namespace
+
+bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
 
 struct Window::Impl {
     explicit Impl(WindowSink& sink) : widget(sink) {}

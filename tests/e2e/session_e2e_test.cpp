@@ -11,6 +11,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using Settings = std::map<std::string, std::string>;
+
 class SessionEnd : public e2e::ClockTest {
 protected:
     // Drags the clock from its first place (1126,4) to 926,224.
@@ -44,7 +46,7 @@ TEST_P(EndingSignals, RunTheClosePathAndKeepTheNewPlace) {
     const auto code = clock.waitForExit(5s);
     ASSERT_TRUE(code.has_value()) << "the clock did not end";
     EXPECT_EQ(*code, 0) << clock.output();
-    EXPECT_EQ(user.readSettings(), "[Settings]\nX=926\nY=224\nPerson=\nSound=7\n");
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, EndingSignals,
@@ -61,7 +63,9 @@ TEST_F(SessionEnd, TheDisplayGoingAwayKeepsTheNewPlace) {
     display.stopServer();
     const auto code = clock.waitForExit(5s);
     ASSERT_TRUE(code.has_value()) << "the clock did not end";
-    EXPECT_EQ(user.readSettings(), "[Settings]\nX=926\nY=224\nPerson=\nSound=0\n") << clock.output();
+    EXPECT_EQ(*code, 1) << "ended in order, not by a crash: " << clock.output();
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "0"}}))
+        << clock.output();
 }
 
 }  // namespace
