@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "harness.h"
@@ -26,6 +27,20 @@ protected:
         const auto code = clock.waitForExit(std::chrono::seconds(5));
         ASSERT_TRUE(code.has_value()) << "the clock did not end after Esc";
         EXPECT_EQ(*code, 0) << clock.output();
+    }
+
+    // The text of the clock's tool tip while one is shown; empty when none is.
+    std::string shownToolTip(const Clock& clock) {
+        std::istringstream ids(display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
+                                         " 2>/dev/null"));
+        std::string id;
+        while (std::getline(ids, id)) {
+            const std::string name = display.x("xprop -id " + id + " _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null");
+            if (name.find("TOOLTIP") == std::string::npos) continue;
+            const auto open = name.find('"'), close = name.rfind('"');
+            if (open != std::string::npos && close > open) return name.substr(open + 1, close - open - 1);
+        }
+        return "";
     }
 
     Picture clockPicture(const Clock& clock) {
