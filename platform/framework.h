@@ -264,6 +264,9 @@ public:
 //   (TTM_RELAYEVENT with the MSG as lParam): a mouse move over a tool's window
 //   shows the tool's text at the pointer after a short rest; a button press or
 //   the mouse leaving the window hides it. It stays while the mouse rests.
+//   It never shows, or stays longer than a tenth of a second, while the pointer
+//   is not over the tool's window (WindowFromPoint), even when the window
+//   system did not tell of the leaving.
 // - UpdateTipText may be called from any thread and never waits for the
 //   user-interface thread; a tip on screen shows the new text at once.
 // - The tip window carries its text as its title too, for accessibility tools.

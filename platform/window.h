@@ -169,6 +169,7 @@ constexpr int ERROR_REGION = 0;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
+BOOL PtInRegion(HRGN region, int x, int y);
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 
 LONG SetWindowLongA(HWND window, int index, LONG value);
@@ -179,6 +180,9 @@ BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetSystemMetrics(int index);
+// The shown window whose rectangle, and region if it has one, holds the screen
+// point; null when there is none.
+HWND WindowFromPoint(POINT point);
 // The pointer's place in screen coordinates.
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);

@@ -96,9 +96,9 @@ TEST_F(ClockWindow, AfterADragNoToolTipShowsWhileThePointerIsElsewhere) {
     display.x("xdotool mousemove 1199 79 sleep 0.2 mousemove 1200 80 mousedown 1 sleep 0.2 mousemove 1150 120 sleep 0.1 "
               "mousemove 1050 200 sleep 0.1 mousemove 1000 300 sleep 0.2 mouseup 1 sleep 0.3 mousemove 400 700");
     ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 926; }));
-    for (int check = 0; check < 8; ++check) {
-        EXPECT_EQ(shownToolTip(clock), "") << "a tool tip shows " << check * 0.5 << " s after the drag";
+    for (int check = 1; check <= 6; ++check) {
         e2e::run("sleep 0.5");
+        EXPECT_EQ(shownToolTip(clock), "") << "a tool tip shows " << check * 0.5 << " s after the drag";
     }
     // Resting on the clock again shows the tip.
     display.x("xdotool mousemove 1000 300 sleep 0.1 mousemove 1001 301");
