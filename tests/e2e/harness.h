@@ -48,10 +48,10 @@ struct Bitmap {
 Bitmap readBmp(const std::string& path);
 void writeBmp(const std::string& path, const Bitmap& bitmap);
 
-// A private X display (1280x1024x24) with openbox running on it.
+// A private X display (1280x1024x24 unless told) with openbox running on it.
 class Display {
 public:
-    Display();
+    explicit Display(const std::string& screen = "1280x1024x24");
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
