@@ -14,6 +14,11 @@
 //   user-interface thread.
 // - GetSystemMetrics(SM_CXFULLSCREEN / SM_CYFULLSCREEN) is the size of the primary
 //   screen's available work area.
+// - Monitors are the desktop's connected screens, in screen coordinates; the
+//   work area is a monitor without its panels. MonitorFromRect takes the monitor
+//   that holds most of the rectangle; EnumDisplayMonitors without a device
+//   context calls the procedure for each monitor the clip rectangle meets, with
+//   their intersection.
 // - Messages: a window answering WM_NCHITTEST with HTCAPTION gets WM_NCLBUTTONDOWN
 //   (and is moved by the window manager while the left button is held),
 //   WM_NCRBUTTONDOWN and WM_NCLBUTTONDBLCLK, each with the screen point in lParam.
@@ -180,6 +185,21 @@ BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetSystemMetrics(int index);
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
+using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC dc, RECT* part, LPARAM data);
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC procedure, LPARAM data);
+
 // The shown window whose rectangle, and region if it has one, holds the screen
 // point; null when there is none.
 HWND WindowFromPoint(POINT point);

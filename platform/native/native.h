@@ -91,6 +91,12 @@ void MoveCursor(POINT to);
 // The primary screen, whole and without panels.
 RECT PrimaryScreenRect();
 RECT PrimaryWorkArea();
+// Every connected screen, the primary first: whole and without panels.
+struct ScreenArea {
+    RECT whole;
+    RECT work;
+};
+std::vector<ScreenArea> Screens();
 // The screen's bits per pixel (8, 16 or 32); 32 without a screen.
 int ScreenDepth();
 // Pixels the pointer must travel before a press becomes a drag.
