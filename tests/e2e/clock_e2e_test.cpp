@@ -18,14 +18,9 @@ using e2e::run;
 
 namespace {
 
-const std::string kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+using e2e::fakeTime;
+using e2e::kFakeTime;
 const std::string kSource = VELOMIRE_SOURCE_DIR;
-
-// Time frozen or started at a given moment; the monotonic clock stays real so
-// timers and sleeps keep working.
-std::map<std::string, std::string> fakeTime(const std::string& at) {
-    return {{"FAKETIME", at}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
-}
 
 using RunningClock = e2e::ClockTest;
 

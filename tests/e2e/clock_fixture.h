@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "harness.h"
 
 namespace e2e {
+
+inline const std::string kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+// Time frozen or started at a given moment; the monotonic clock stays real so
+// timers and sleeps keep working.
+inline std::map<std::string, std::string> fakeTime(const std::string& at) {
+    return {{"FAKETIME", at}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
 
 class ClockTest : public ::testing::Test {
 protected:
