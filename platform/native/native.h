@@ -161,11 +161,12 @@ public:
     // The X11 window id, 0 when not on X11 or not yet mapped; any thread.
     unsigned long NativeId() const;
     // Keeps a block of XRGB pixels as the content of the window, whose size is
-    // given, for repaints. Any thread; never waits for the user-interface thread.
-    void StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
-                      int strideInPixels);
-    // Any thread.
-    void RequestRepaint();
+    // given (both in logical pixels), opaque, for repaints, and puts it on the
+    // screen scaled by the screen's device pixel ratio (whole ratios by pixel
+    // replication, others smoothly) and clipped to the shape: from shared memory
+    // where it can, else through a repaint. Any thread; never waits for the
+    // user-interface thread.
+    void Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int strideInPixels);
 
 private:
     struct Impl;
@@ -174,8 +175,8 @@ private:
 
 // ---- Presentation ----
 
-// Puts XRGB pixels at x, y of an X11 window from shared memory on a connection
-// of our own, clipped to the spans (none: unclipped). False when that cannot be
+// Puts XRGB pixels at x, y of an X11 window (device pixels) from shared memory
+// on a connection of our own, clipped to the spans (none: unclipped). False when that cannot be
 // done here (no X11, no MIT-SHM, another depth); any thread.
 bool PresentShared(unsigned long nativeWindow, int x, int y, const std::uint32_t* xrgb, int width, int height,
                    int strideInPixels, const std::vector<RegionSpan>& clip);
