@@ -34,7 +34,10 @@ namespace platform::native {
 
 // ---- Application and event loop ----
 
-// Runs body with the application object alive and returns its result.
+// Runs body with the application object alive and returns its result. The
+// display backend is X11 when an X server is reachable, else native Wayland
+// where Qt's plugin is installed, unless the user chose one (QT_QPA_PLATFORM,
+// -platform); with neither it says so on standard error and returns 1.
 int WithApplication(int& argc, char** argv, const std::function<int()>& body);
 // Creates a headless application object for tests unless one exists; it lives
 // as long as the process.
@@ -158,6 +161,9 @@ public:
     void BeginKeyboardMove(POINT cursor);
     // Paints the stored picture; only while the sink's Paint runs.
     void PaintStoredPicture();
+    // For tests: the window as an expose paints it into a transparent ARGB
+    // buffer, row by row.
+    std::vector<std::uint32_t> PaintedPixels(int* width, int* height);
     // The X11 window id, 0 when not on X11 or not yet mapped; any thread.
     unsigned long NativeId() const;
     // Keeps a block of XRGB pixels as the content of the window, whose size is

@@ -183,9 +183,22 @@ private:
 
     void reportPlace() {
         ratio = devicePixelRatioF();
-        const QRect frame = frameGeometry();
-        m_sink.PlaceChanged(RECT{frame.left(), frame.top(), frame.left() + width(), frame.top() + height()});
+        m_sink.PlaceChanged(place());
     }
+
+public:
+    // Where the program last put the window.
+    QPoint askedPlace;
+
+    // A Wayland compositor tells no window where it is (Qt says 0,0): there the
+    // place the program asked for stands, so that 0,0 is never taken for it.
+    RECT place() const {
+        const bool reported = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        const QPoint at = reported ? frameGeometry().topLeft() : askedPlace;
+        return RECT{at.x(), at.y(), at.x() + width(), at.y() + height()};
+    }
+
+private:
 
     // Asks the window manager to move the window as if the drag had begun at the
     // press, so the window keeps the pointer's offset from the press on.
@@ -327,14 +340,13 @@ void Window::Show() {
 void Window::Hide() { m_impl->widget.hide(); }
 bool Window::Visible() const { return m_impl->widget.isVisible(); }
 void Window::Raise() { m_impl->widget.raise(); }
-void Window::Move(int x, int y) { m_impl->widget.move(x, y); }
+void Window::Move(int x, int y) {
+    m_impl->widget.askedPlace = QPoint(x, y);
+    m_impl->widget.move(x, y);
+}
 void Window::Resize(int width, int height) { m_impl->widget.setFixedSize(width, height); }
 
-RECT Window::Rect() const {
-    const QWidget& widget = m_impl->widget;
-    const QPoint at = widget.pos();
-    return RECT{at.x(), at.y(), at.x() + widget.width(), at.y() + widget.height()};
-}
+RECT Window::Rect() const { return m_impl->widget.place(); }
 
 void Window::SetTitle(const std::string& utf8) { m_impl->widget.setWindowTitle(QString::fromStdString(utf8)); }
 
@@ -377,6 +389,20 @@ void Window::PaintStoredPicture() {
         painter->fillRect(m_impl->widget.rect(), kEmptyWindowColour);
     else
         painter->drawImage(QPointF(0, 0), m_impl->shown());
+}
+
+std::vector<std::uint32_t> Window::PaintedPixels(int* width, int* height) {
+    QImage image(m_impl->widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    m_impl->widget.render(&image);
+    *width = image.width();
+    *height = image.height();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        pixels.insert(pixels.end(), row, row + image.width());
+    }
+    return pixels;
 }
 
 unsigned long Window::NativeId() const { return m_impl->nativeId.load(); }

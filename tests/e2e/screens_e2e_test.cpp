@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "harness.h"
@@ -60,6 +61,34 @@ TEST(SmallerScreen, APlaceAQuarterOnTheScreenIsKept) {
         return g.x == 725 && g.y == 525;
     })) << "placed at "
         << clock.geometry().x << "," << clock.geometry().y;
+}
+
+// ---- Wayland sessions ----
+
+// Qt's X11 backend is chosen by the clock itself, so the toolkit's own choice
+// on a Wayland session never applies.
+TEST(WaylandSession, WithAnXServerReachableTheClockRunsOnX11) {
+    e2e::Display display;
+    e2e::User user;
+    e2e::Clock clock(display, user,
+                     {{"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}});
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    EXPECT_TRUE(e2e::eventually([&] { return clock.geometry().width == 150; }));
+    EXPECT_EQ(placeAtTheEnd(clock, user), (std::pair<std::string, std::string>{"1126", "4"}));
+}
+
+// This machine has no Wayland plugin for Qt: without an X server the clock says
+// what it needs in one line and ends, where Qt would abort with a core dump.
+TEST(WaylandSession, WithoutAnXServerOrTheWaylandPluginTheClockSaysSoAndEnds) {
+    e2e::Display display;
+    e2e::User user;
+    e2e::Clock clock(display, user,
+                     {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-0"}});
+    const auto code = clock.waitForExit(10s);
+    ASSERT_TRUE(code.has_value()) << clock.output();
+    EXPECT_EQ(*code, 1) << clock.output();
+    EXPECT_EQ(clock.output(), "velomire: needs an X11 display or Qt's Wayland platform plugin\n");
+    EXPECT_FALSE(std::filesystem::exists(user.settingsPath()));
 }
 
 }  // namespace
