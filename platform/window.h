@@ -200,8 +200,8 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
 BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC procedure, LPARAM data);
 
-// The shown window whose rectangle, and region if it has one, holds the screen
-// point; null when there is none.
+// The shown top-level window whose rectangle, and region if it has one, holds
+// the screen point; null when there is none.
 HWND WindowFromPoint(POINT point);
 // The pointer's place in screen coordinates.
 BOOL GetCursorPos(POINT* point);

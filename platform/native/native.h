@@ -167,12 +167,17 @@ public:
     // The X11 window id, 0 when not on X11 or not yet mapped; any thread.
     unsigned long NativeId() const;
     // Keeps a block of XRGB pixels as the content of the window, whose size is
-    // given (both in logical pixels), opaque, for repaints, and puts it on the
-    // screen scaled by the screen's device pixel ratio (whole ratios by pixel
-    // replication, others smoothly) and clipped to the shape: from shared memory
-    // where it can, else through a repaint. Any thread; never waits for the
-    // user-interface thread.
+    // given (both in logical pixels), opaque, for repaints, which show it scaled
+    // by the screen's device pixel ratio (whole ratios by pixel replication,
+    // others smoothly). Any thread; never waits for the user-interface thread.
+    void StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                      int strideInPixels);
+    // Stores the block and puts it on the screen, scaled alike and clipped to
+    // the shape: from shared memory where it can, else through a repaint. Any
+    // thread; never waits for the user-interface thread.
     void Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int strideInPixels);
+    // Any thread.
+    void RequestRepaint();
 
 private:
     struct Impl;

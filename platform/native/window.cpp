@@ -199,7 +199,6 @@ public:
     }
 
 private:
-
     // Asks the window manager to move the window as if the drag had begun at the
     // press, so the window keeps the pointer's offset from the press on.
     bool startWindowManagerMove(const QPoint& pressGlobal) {
@@ -418,7 +417,18 @@ void Window::Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, i
     const bool put = PresentShared(NativeId(), device.left(), device.top(), pixels, device.width(), device.height(),
                                    static_cast<int>(shown.bytesPerLine() / 4), m_impl->shownShape());
     lock.unlock();
-    if (!put) QMetaObject::invokeMethod(&m_impl->widget, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    if (!put) RequestRepaint();
+}
+
+void Window::StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                          int strideInPixels) {
+    if (!xrgb || width <= 0 || height <= 0) return;
+    std::lock_guard lock(m_impl->pictureMutex);
+    m_impl->scale(m_impl->store(windowSize, x, y, xrgb, width, height, strideInPixels));
+}
+
+void Window::RequestRepaint() {
+    QMetaObject::invokeMethod(&m_impl->widget, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 }  // namespace platform::native

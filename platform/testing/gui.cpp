@@ -13,7 +13,7 @@ void StartGuiForTests() { native::StartHeadlessApplication(); }
 
 std::vector<std::uint32_t> PaintedPixels(HWND window, int* width, int* height) {
     if (!IsWindow(window)) return {};
-    return window->native.PaintedPixels(width, height);
+    return window->native->PaintedPixels(width, height);
 }
 
 }  // namespace platform::testing
