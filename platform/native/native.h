@@ -82,9 +82,9 @@ private:
 // (SIGTERM, SIGINT or SIGHUP, or the session manager asking the program to
 // commit its data), after closing message boxes and popups.
 void WhenSessionEnds(std::function<void()> onEnd);
-// Calls rescue on the user-interface thread when the connection to the display
-// has broken, just before the process ends with status 1: nothing can be shown
-// any more, only kept.
+// Once a window has been shown, calls rescue on the user-interface thread when
+// the connection to the display has broken, just before the process ends with
+// status 1: nothing can be shown any more, only kept.
 void WhenDisplayLost(std::function<void()> rescue);
 
 // ---- Screens and the pointer ----

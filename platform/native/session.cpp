@@ -71,11 +71,20 @@ void WhenSessionEnds(std::function<void()> onEnd) {
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, [onEnd](QSessionManager&) { endInOrder(onEnd); });
 }
 
+// Exit handlers run in the reverse order of their registration, mixed with the
+// destructors of statics: registered once a window shows, the rescue runs
+// while the windows' bookkeeping still lives.
+void ArmDisplayLostRescue() {
+    static bool armed = false;
+    if (armed || !displayLostRescue()) return;
+    armed = true;
+    std::atexit(rescueIfDisplayLost);
+}
+
 void WhenDisplayLost(std::function<void()> rescue) {
     const bool first = !displayLostRescue();
     displayLostRescue() = std::move(rescue);
     if (!first) return;
-    std::atexit(rescueIfDisplayLost);
     // Xlib would end the process from whichever thread met the loss first (the
     // animation thread, say) beside the user-interface thread; only Qt's check
     // on the user-interface thread may end it. Xlib's calls on a lost display

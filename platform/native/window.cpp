@@ -331,6 +331,7 @@ void Window::Show() {
     // Qt has no flag for it: a tool window tells the window manager itself.
     if (!widget.isVisible() && m_impl->flags.tool) x11::MarkSkipTaskbar(static_cast<xcb_window_t>(widget.winId()));
     widget.show();
+    ArmDisplayLostRescue();
     widget.raise();
     widget.activateWindow();
     m_impl->nativeId = static_cast<unsigned long>(widget.winId());
