@@ -1,10 +1,21 @@
 #include "clock/clock_dialog.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "app/settings.h"
 #include "res/resource_ids.h"
 
 namespace {
+
 constexpr LPCSTR kSettings = "Settings";
+
+// Adds the area of a monitor's part of the clock.
+BOOL addArea(HMONITOR, HDC, RECT* part, LPARAM total) {
+    *reinterpret_cast<long*>(total) += static_cast<long>(part->right - part->left) * (part->bottom - part->top);
+    return TRUE;
+}
+
 }  // namespace
 
 ClockDialog::ClockDialog(CWnd* parent)
@@ -29,6 +40,7 @@ BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
     ON_WM_ERASEBKGND()
+    ON_WM_ENDSESSION()
     ON_WM_NCPAINT()
     ON_WM_NCHITTEST()
     ON_WM_NCRBUTTONDOWN()
@@ -43,14 +55,27 @@ BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_COMMAND(ID_CLOSE, OnCloseClock)
 END_MESSAGE_MAP()
 
+// A place on any monitor is kept while at least a quarter of the clock shows;
+// otherwise the clock comes back whole onto the nearest monitor's work area, so
+// it never runs unseen (after a change to a smaller screen, say).
 POINT ClockDialog::InitialPosition() const {
-    const int fullWidth = GetSystemMetrics(SM_CXFULLSCREEN);
-    const int fullHeight = GetSystemMetrics(SM_CYFULLSCREEN);
     int x = ReadProfileInt(kSettings, "X", -1);
-    if (x < 0 || x > fullWidth - 10) x = fullWidth - m_size - 4;
+    if (x < 0) x = GetSystemMetrics(SM_CXFULLSCREEN) - m_size - 4;
     int y = ReadProfileInt(kSettings, "Y", -1);
-    if (y < 0 || y > fullHeight - 10) y = 4;
-    return POINT{x, y};
+    if (y < 0) y = 4;
+    // Far beyond every screen either way; keeps the rectangle in range.
+    x = std::min(x, INT_MAX - m_size);
+    y = std::min(y, INT_MAX - m_size);
+    const RECT place{x, y, x + m_size, y + m_size};
+    long shown = 0;
+    EnumDisplayMonitors(nullptr, &place, addArea, reinterpret_cast<LPARAM>(&shown));
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    if (shown * 4 >= static_cast<long>(m_size) * m_size ||
+        !GetMonitorInfoA(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor))
+        return POINT{x, y};
+    const RECT& work = monitor.rcWork;
+    return POINT{std::max(work.left, std::min(x, work.right - m_size)),
+                 std::max(work.top, std::min(y, work.bottom - m_size))};
 }
 
 BOOL ClockDialog::OnInitDialog() {
@@ -97,6 +122,12 @@ void ClockDialog::OnOK() {}
 
 // The animation thread paints everything; erasing would only flicker.
 BOOL ClockDialog::OnEraseBkgnd(CDC*) { return TRUE; }
+
+// The session ends without a close (the display has gone): keep the place,
+// the character and the chime for the next start.
+void ClockDialog::OnEndSession(BOOL ending) {
+    if (ending) WriteSettings();
+}
 
 void ClockDialog::OnNcPaint() {}
 

@@ -82,12 +82,15 @@ protected:
     HCURSOR OnQueryDragIcon();
     void OnOK() override;
     BOOL OnEraseBkgnd(CDC* dc);
+    void OnEndSession(BOOL ending);
     void OnNcPaint();
     LRESULT OnNcHitTest(CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The settings as the window stands: place, character, chime.
+    void WriteSettings();
     // Position read from the settings, corrected to the work area.
     POINT InitialPosition() const;
     // Builds the scene; FALSE after a failure has ended the dialog.

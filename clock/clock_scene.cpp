@@ -60,7 +60,7 @@ void ClockDialog::LocateStartupFolder() {
     allocator->Release();
 }
 
-void ClockDialog::OnCancel() {
+void ClockDialog::WriteSettings() {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     GetWindowPlacement(&placement);
@@ -73,7 +73,10 @@ void ClockDialog::OnCancel() {
     app->WriteProfileString(kSettings, "Person", m_person.GetName());
     number.Format("%d", m_soundOn.load(std::memory_order_relaxed));
     app->WriteProfileString(kSettings, "Sound", number);
+}
 
+void ClockDialog::OnCancel() {
+    WriteSettings();
     StopAnimation();
 
     for (HANDLE* handle : {&m_threadIdle, &m_stopEvent, &m_thread}) {

@@ -6,6 +6,11 @@
 //   sets its application name (string 57344, else the executable's file name
 //   without extension), runs InitInstance and, when that returns FALSE,
 //   ExitInstance, whose result is the process's exit code.
+// - The end of the session: SIGTERM, SIGINT, SIGHUP and the session manager's
+//   end of session close message boxes and popups and send WM_CLOSE to the
+//   shown main window. When the display connection breaks, the shown main
+//   window gets WM_ENDSESSION (wParam TRUE) and the process then ends with
+//   status 1.
 // - WriteProfileString stores text under
 //   HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>, creating
 //   missing keys. The first write takes the settings lock, which the process
@@ -267,6 +272,9 @@ public:
 //   (TTM_RELAYEVENT with the MSG as lParam): a mouse move over a tool's window
 //   shows the tool's text at the pointer after a short rest; a button press or
 //   the mouse leaving the window hides it. It stays while the mouse rests.
+//   It never shows, or stays longer than a tenth of a second, while the pointer
+//   is not over the tool's window (WindowFromPoint), even when the window
+//   system did not tell of the leaving.
 // - UpdateTipText may be called from any thread and never waits for the
 //   user-interface thread; a tip on screen shows the new text at once.
 // - The tip window carries its text as its title too, for accessibility tools.
@@ -385,6 +393,13 @@ MessageMapEntry message(UINT msg, BOOL (T::*fn)(CDC*)) {
             [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT { return (self<T>(w)->*fn)(reinterpret_cast<CDC*>(wp)); }};
 }
 template <class T>
+MessageMapEntry message(UINT msg, void (T::*fn)(BOOL)) {
+    return {msg, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
+                (self<T>(w)->*fn)(wp != 0);
+                return 0;
+            }};
+}
+template <class T>
 MessageMapEntry message(UINT msg, HCURSOR (T::*fn)()) {
     return {msg, 0, 0, [fn](CWnd* w, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>((self<T>(w)->*fn)()); }};
 }
@@ -408,6 +423,7 @@ MessageMapEntry commandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
 #define ON_WM_PAINT() message_map::message(WM_PAINT, &ThisClass::OnPaint),
 #define ON_WM_QUERYDRAGICON() message_map::message(WM_QUERYDRAGICON, &ThisClass::OnQueryDragIcon),
 #define ON_WM_ERASEBKGND() message_map::message(WM_ERASEBKGND, &ThisClass::OnEraseBkgnd),
+#define ON_WM_ENDSESSION() message_map::message(WM_ENDSESSION, &ThisClass::OnEndSession),
 #define ON_WM_NCRBUTTONDOWN() message_map::message(WM_NCRBUTTONDOWN, &ThisClass::OnNcRButtonDown),
 #define ON_WM_NCPAINT() message_map::message(WM_NCPAINT, &ThisClass::OnNcPaint),
 #define ON_WM_NCLBUTTONDBLCLK() message_map::message(WM_NCLBUTTONDBLCLK, &ThisClass::OnNcLButtonDblClk),

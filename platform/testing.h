@@ -1,6 +1,7 @@
 // Test-only controls of the platform stand-ins. Never called by the program.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ struct GdiObjectCounts {
     int deviceContexts;
 };
 GdiObjectCounts LiveGdiObjects();
+// The window as an expose paints it into a transparent ARGB buffer (what a
+// compositor receives): pixels row by row, width * height of them.
+std::vector<std::uint32_t> PaintedPixels(HWND window, int* width, int* height);
+
 // The family of the face that draws the text of the context's font.
 std::string FontFamilyInUse(HDC dc);
 

@@ -14,6 +14,11 @@
 //   user-interface thread.
 // - GetSystemMetrics(SM_CXFULLSCREEN / SM_CYFULLSCREEN) is the size of the primary
 //   screen's available work area.
+// - Monitors are the desktop's connected screens, in screen coordinates; the
+//   work area is a monitor without its panels. MonitorFromRect takes the monitor
+//   that holds most of the rectangle; EnumDisplayMonitors without a device
+//   context calls the procedure for each monitor the clip rectangle meets, with
+//   their intersection.
 // - Messages: a window answering WM_NCHITTEST with HTCAPTION gets WM_NCLBUTTONDOWN
 //   (and is moved by the window manager while the left button is held),
 //   WM_NCRBUTTONDOWN and WM_NCLBUTTONDBLCLK, each with the screen point in lParam.
@@ -39,6 +44,7 @@ constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_ENDSESSION = 0x0016;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_NCHITTEST = 0x0084;
@@ -168,6 +174,7 @@ constexpr int ERROR_REGION = 0;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
+BOOL PtInRegion(HRGN region, int x, int y);
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 
 LONG SetWindowLongA(HWND window, int index, LONG value);
@@ -178,6 +185,24 @@ BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetSystemMetrics(int index);
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
+using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC dc, RECT* part, LPARAM data);
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC procedure, LPARAM data);
+
+// The shown top-level window whose rectangle, and region if it has one, holds
+// the screen point; null when there is none.
+HWND WindowFromPoint(POINT point);
 // The pointer's place in screen coordinates.
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);

@@ -233,9 +233,27 @@ BOOL AfxWinInit() {
     return TRUE;
 }
 
+namespace {
+
+// The running main window: shown, and not yet ended.
+CWnd* runningMainWindow() {
+    CWnd* window = AfxGetMainWnd();
+    return window && ::IsWindowVisible(window->m_hWnd) ? window : nullptr;
+}
+
+}  // namespace
+
 int AfxWinMain(int argc, char** argv) {
     return platform::native::WithApplication(argc, argv, [] {
         if (!AfxWinInit()) return 1;
+        // The end of a session is a close, as a window manager's close request.
+        platform::native::WhenSessionEnds([] {
+            if (CWnd* window = runningMainWindow()) window->SendMessage(WM_CLOSE);
+        });
+        // Without a display nothing can close in order; the window keeps what it can.
+        platform::native::WhenDisplayLost([] {
+            if (CWnd* window = runningMainWindow()) window->SendMessage(WM_ENDSESSION, TRUE);
+        });
         CWinApp* app = AfxGetApp();
         if (app->InitInstance()) platform::native::RunEventLoop();
         return app->ExitInstance();

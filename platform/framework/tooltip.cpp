@@ -10,6 +10,9 @@ IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 namespace {
 // How long the mouse rests before the tip shows, as on the desktop.
 constexpr int kInitialDelayMs = 500;
+// How often a shown tip looks whether the pointer has left, as the desktop's
+// tool tips do.
+constexpr int kLeaveCheckMs = 100;
 }  // namespace
 
 // Shared with queued refreshes, which may arrive after the control is gone.
@@ -22,10 +25,15 @@ struct CToolTipCtrl::State {
     bool shown = false;
     POINT anchor{0, 0};
     platform::native::Timer timer{[this] {
+        if (!pointerOnTool()) return;
         shown = true;
         anchor = platform::native::CursorPosition();
         anchor.y += 20;
         show();
+    }};
+    platform::native::Timer leaveCheck{[this] {
+        if (shown && !pointerOnTool()) return hide();
+        if (shown) leaveCheck.Start(kLeaveCheckMs);
     }};
 
     std::string currentText() {
@@ -33,14 +41,24 @@ struct CToolTipCtrl::State {
         return text;
     }
 
+    // The pointer's leaving is not always told (a window manager's move ends
+    // with the pointer grabbed), so where it is gets looked at.
+    bool pointerOnTool() const {
+        POINT pointer;
+        return GetCursorPos(&pointer) && WindowFromPoint(pointer) == tool;
+    }
+
     void show() {
         const std::string tip = currentText();
         if (!shown || !active || tip.empty()) return;
+        if (!pointerOnTool()) return hide();
         platform::native::ShowToolTip(anchor, tip);
+        leaveCheck.Start(kLeaveCheckMs);
     }
 
     void hide() {
         timer.Stop();
+        leaveCheck.Stop();
         if (shown) platform::native::HideToolTip();
         shown = false;
     }

@@ -1,15 +1,56 @@
 // The Qt application, its event loops and timers.
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/native/native.h"
 
 namespace platform::native {
 
+namespace {
+
+bool x11Reachable() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+bool waylandPluginInstalled() {
+    for (const QString& path : QCoreApplication::libraryPaths())
+        if (!QDir(path + "/platforms").entryList({"libqwayland*.so"}, QDir::Files).isEmpty()) return true;
+    return false;
+}
+
+bool platformChosenByUser(int argc, char** argv) {
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0) return true;
+    return false;
+}
+
+// The window's shape, place and stay-on-top need X11, which Wayland sessions
+// give through XWayland; native Wayland comes second. Without either Qt would
+// abort with a core dump.
+bool chooseBackend(int argc, char** argv) {
+    if (platformChosenByUser(argc, argv)) return true;
+    if (x11Reachable()) return ::setenv("QT_QPA_PLATFORM", "xcb", 1) == 0;
+    if (std::getenv("WAYLAND_DISPLAY") && waylandPluginInstalled())
+        return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
+    std::fputs("velomire: needs an X11 display or Qt's Wayland platform plugin\n", stderr);
+    return false;
+}
+
+}  // namespace
+
 int WithApplication(int& argc, char** argv, const std::function<int()>& body) {
+    if (!chooseBackend(argc, argv)) return 1;
     QApplication application(argc, argv);
     return body();
 }

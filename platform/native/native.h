@@ -34,7 +34,10 @@ namespace platform::native {
 
 // ---- Application and event loop ----
 
-// Runs body with the application object alive and returns its result.
+// Runs body with the application object alive and returns its result. The
+// display backend is X11 when an X server is reachable, else native Wayland
+// where Qt's plugin is installed, unless the user chose one (QT_QPA_PLATFORM,
+// -platform); with neither it says so on standard error and returns 1.
 int WithApplication(int& argc, char** argv, const std::function<int()>& body);
 // Creates a headless application object for tests unless one exists; it lives
 // as long as the process.
@@ -73,6 +76,17 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// ---- The end of the session ----
+
+// Calls onEnd on the user-interface thread when the session ends in order
+// (SIGTERM, SIGINT or SIGHUP, or the session manager asking the program to
+// commit its data), after closing message boxes and popups.
+void WhenSessionEnds(std::function<void()> onEnd);
+// Once a window has been shown, calls rescue on the user-interface thread when
+// the connection to the display has broken, just before the process ends with
+// status 1: nothing can be shown any more, only kept.
+void WhenDisplayLost(std::function<void()> rescue);
+
 // ---- Screens and the pointer ----
 
 POINT CursorPosition();
@@ -80,6 +94,12 @@ void MoveCursor(POINT to);
 // The primary screen, whole and without panels.
 RECT PrimaryScreenRect();
 RECT PrimaryWorkArea();
+// Every connected screen, the primary first: whole and without panels.
+struct ScreenArea {
+    RECT whole;
+    RECT work;
+};
+std::vector<ScreenArea> Screens();
 // The screen's bits per pixel (8, 16 or 32); 32 without a screen.
 int ScreenDepth();
 // Pixels the pointer must travel before a press becomes a drag.
@@ -141,12 +161,21 @@ public:
     void BeginKeyboardMove(POINT cursor);
     // Paints the stored picture; only while the sink's Paint runs.
     void PaintStoredPicture();
+    // For tests: the window as an expose paints it into a transparent ARGB
+    // buffer, row by row.
+    std::vector<std::uint32_t> PaintedPixels(int* width, int* height);
     // The X11 window id, 0 when not on X11 or not yet mapped; any thread.
     unsigned long NativeId() const;
     // Keeps a block of XRGB pixels as the content of the window, whose size is
-    // given, for repaints. Any thread; never waits for the user-interface thread.
+    // given (both in logical pixels), opaque, for repaints, which show it scaled
+    // by the screen's device pixel ratio (whole ratios by pixel replication,
+    // others smoothly). Any thread; never waits for the user-interface thread.
     void StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                       int strideInPixels);
+    // Stores the block and puts it on the screen, scaled alike and clipped to
+    // the shape: from shared memory where it can, else through a repaint. Any
+    // thread; never waits for the user-interface thread.
+    void Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int strideInPixels);
     // Any thread.
     void RequestRepaint();
 
@@ -157,8 +186,8 @@ private:
 
 // ---- Presentation ----
 
-// Puts XRGB pixels at x, y of an X11 window from shared memory on a connection
-// of our own, clipped to the spans (none: unclipped). False when that cannot be
+// Puts XRGB pixels at x, y of an X11 window (device pixels) from shared memory
+// on a connection of our own, clipped to the spans (none: unclipped). False when that cannot be
 // done here (no X11, no MIT-SHM, another depth); any thread.
 bool PresentShared(unsigned long nativeWindow, int x, int y, const std::uint32_t* xrgb, int width, int height,
                    int strideInPixels, const std::vector<RegionSpan>& clip);

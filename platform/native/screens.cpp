@@ -25,6 +25,15 @@ RECT PrimaryScreenRect() { return primary() ? toRect(primary()->geometry()) : RE
 
 RECT PrimaryWorkArea() { return primary() ? toRect(primary()->availableGeometry()) : RECT{0, 0, 0, 0}; }
 
+std::vector<ScreenArea> Screens() {
+    std::vector<ScreenArea> areas;
+    if (!primary()) return areas;
+    areas.push_back({toRect(primary()->geometry()), toRect(primary()->availableGeometry())});
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary()) areas.push_back({toRect(screen->geometry()), toRect(screen->availableGeometry())});
+    return areas;
+}
+
 int ScreenDepth() {
     QScreen* screen = primary();
     if (!screen) return 32;

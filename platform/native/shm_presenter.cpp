@@ -97,6 +97,9 @@ private:
             XCloseDisplay(display);
             return;
         }
+        // A lost display must not end the process from the animation thread:
+        // the user-interface thread's connection notices the loss too.
+        XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
         g_ownDisplay = display;
         g_previousHandler = XSetErrorHandler(noteError);
         m_display = display;

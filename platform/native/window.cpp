@@ -18,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/native/bridge.h"
 #include "platform/native/native.h"
 #include "platform/native/x11.h"
 
@@ -84,6 +85,8 @@ public:
     PendingMove pendingMove;
     KeyboardMove keyboardMove;
     QPainter* painter = nullptr;
+    // The device pixel ratio of the window's screen, for presenting from any thread.
+    std::atomic<double> ratio{1};
 
     void beginKeyboardMove(QPoint cursor) {
         constexpr std::uint32_t kMoveKeyboard = 10;
@@ -97,6 +100,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        ratio = devicePixelRatioF();
         QPainter p(this);
         painter = &p;
         m_sink.Paint();
@@ -105,6 +109,7 @@ protected:
 
     void moveEvent(QMoveEvent*) override { reportPlace(); }
     void resizeEvent(QResizeEvent*) override { reportPlace(); }
+    void showEvent(QShowEvent*) override { ratio = devicePixelRatioF(); }
 
     void mousePressEvent(QMouseEvent* event) override {
         if (keyboardMove.active) return endKeyboardMove(false);
@@ -177,10 +182,23 @@ private:
     }
 
     void reportPlace() {
-        const QRect frame = frameGeometry();
-        m_sink.PlaceChanged(RECT{frame.left(), frame.top(), frame.left() + width(), frame.top() + height()});
+        ratio = devicePixelRatioF();
+        m_sink.PlaceChanged(place());
     }
 
+public:
+    // Where the program last put the window.
+    QPoint askedPlace;
+
+    // A Wayland compositor tells no window where it is (Qt says 0,0): there the
+    // place the program asked for stands, so that 0,0 is never taken for it.
+    RECT place() const {
+        const bool reported = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        const QPoint at = reported ? frameGeometry().topLeft() : askedPlace;
+        return RECT{at.x(), at.y(), at.x() + width(), at.y() + height()};
+    }
+
+private:
     // Asks the window manager to move the window as if the drag had begun at the
     // press, so the window keeps the pointer's offset from the press on.
     bool startWindowManagerMove(const QPoint& pressGlobal) {
@@ -206,13 +224,88 @@ private:
 
 }  // namespace
 
+bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
+
+// Logical spans in device pixels, as Qt scales the window's mask.
+std::vector<RegionSpan> scaledSpans(const std::vector<RegionSpan>& spans, double ratio) {
+    std::vector<RegionSpan> scaled;
+    for (const RegionSpan& s : spans) {
+        const int top = qRound(s.y * ratio), x0 = qRound(s.x0 * ratio), x1 = x0 + qRound((s.x1 - s.x0) * ratio);
+        for (int y = top; y < top + qRound(ratio); ++y) scaled.push_back({y, x0, x1});
+    }
+    return scaled;
+}
+
 struct Window::Impl {
     explicit Impl(WindowSink& sink) : widget(sink) {}
     Widget widget;
     WindowFlags flags;
     std::atomic<unsigned long> nativeId{0};
     std::mutex pictureMutex;
+    // The window's content in logical pixels, and as shown on a screen whose
+    // device pixel ratio is not 1.
     QImage picture;
+    QImage devicePicture;
+    std::vector<RegionSpan> shape;
+    std::vector<RegionSpan> deviceShape;
+    double deviceRatio = 1;
+
+    // Copies the block in, opaque (a compositor would otherwise blend it); the
+    // part of the window that changed.
+    QRect store(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int stride) {
+        const QSize size(windowSize.cx, windowSize.cy);
+        if (picture.size() != size) {
+            picture = QImage(size, QImage::Format_RGB32);
+            picture.fill(kEmptyWindowColour);
+            deviceRatio = 0;
+        }
+        const QRect target = QRect(x, y, width, height).intersected(picture.rect());
+        for (int row = target.top(); row <= target.bottom(); ++row) {
+            const std::uint32_t* from = xrgb + static_cast<std::ptrdiff_t>(row - y) * stride + (target.left() - x);
+            auto* to = reinterpret_cast<std::uint32_t*>(picture.scanLine(row)) + target.left();
+            for (int i = 0; i < target.width(); ++i) to[i] = from[i] | 0xFF000000u;
+        }
+        return target;
+    }
+
+    // Brings the device picture up to date; the device pixels that changed.
+    QRect scale(QRect changed) {
+        const double ratio = widget.ratio.load();
+        if (ratio != deviceRatio) {
+            deviceRatio = ratio;
+            deviceShape = scaledSpans(shape, ratio);
+            changed = picture.rect();
+        }
+        if (ratio == 1) return changed;
+        const int whole = static_cast<int>(ratio);
+        if (whole == ratio) {
+            replicate(changed, whole);
+            return QRect(changed.topLeft() * whole, changed.size() * whole);
+        }
+        const QSize size(qRound(picture.width() * ratio), qRound(picture.height() * ratio));
+        devicePicture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        devicePicture.setDevicePixelRatio(ratio);
+        return devicePicture.rect();
+    }
+
+    // Each logical pixel of the block becomes n x n device pixels: crisp, and cheap.
+    void replicate(const QRect& block, int n) {
+        if (devicePicture.size() != picture.size() * n) {
+            devicePicture = QImage(picture.size() * n, QImage::Format_RGB32);
+            devicePicture.setDevicePixelRatio(n);
+        }
+        for (int row = block.top(); row <= block.bottom(); ++row) {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(row));
+            auto* first = reinterpret_cast<std::uint32_t*>(devicePicture.scanLine(row * n));
+            for (int x = block.left(); x <= block.right(); ++x) std::fill_n(first + x * n, n, from[x]);
+            for (int copy = 1; copy < n; ++copy)
+                std::memcpy(devicePicture.scanLine(row * n + copy) + block.left() * n * 4, first + block.left() * n,
+                            static_cast<std::size_t>(block.width()) * n * 4);
+        }
+    }
+
+    const QImage& shown() const { return deviceRatio == 1 ? picture : devicePicture; }
+    const std::vector<RegionSpan>& shownShape() const { return deviceRatio == 1 ? shape : deviceShape; }
 };
 
 Window::Window(WindowSink& sink) : m_impl(std::make_unique<Impl>(sink)) { SetFlags(WindowFlags{}); }
@@ -238,6 +331,7 @@ void Window::Show() {
     // Qt has no flag for it: a tool window tells the window manager itself.
     if (!widget.isVisible() && m_impl->flags.tool) x11::MarkSkipTaskbar(static_cast<xcb_window_t>(widget.winId()));
     widget.show();
+    ArmDisplayLostRescue();
     widget.raise();
     widget.activateWindow();
     m_impl->nativeId = static_cast<unsigned long>(widget.winId());
@@ -246,14 +340,13 @@ void Window::Show() {
 void Window::Hide() { m_impl->widget.hide(); }
 bool Window::Visible() const { return m_impl->widget.isVisible(); }
 void Window::Raise() { m_impl->widget.raise(); }
-void Window::Move(int x, int y) { m_impl->widget.move(x, y); }
+void Window::Move(int x, int y) {
+    m_impl->widget.askedPlace = QPoint(x, y);
+    m_impl->widget.move(x, y);
+}
 void Window::Resize(int width, int height) { m_impl->widget.setFixedSize(width, height); }
 
-RECT Window::Rect() const {
-    const QWidget& widget = m_impl->widget;
-    const QPoint at = widget.pos();
-    return RECT{at.x(), at.y(), at.x() + widget.width(), at.y() + widget.height()};
-}
+RECT Window::Rect() const { return m_impl->widget.place(); }
 
 void Window::SetTitle(const std::string& utf8) { m_impl->widget.setWindowTitle(QString::fromStdString(utf8)); }
 
@@ -262,6 +355,11 @@ void Window::SetIcon(const std::shared_ptr<Icon>& icon) {
 }
 
 void Window::SetShape(const std::vector<RegionSpan>& spans) {
+    {
+        std::lock_guard lock(m_impl->pictureMutex);
+        m_impl->shape = spans;
+        m_impl->deviceRatio = 0;  // the device shape is made anew
+    }
     if (spans.empty()) {
         m_impl->widget.clearMask();
         return;
@@ -290,27 +388,44 @@ void Window::PaintStoredPicture() {
     if (m_impl->picture.isNull())
         painter->fillRect(m_impl->widget.rect(), kEmptyWindowColour);
     else
-        painter->drawImage(0, 0, m_impl->picture);
+        painter->drawImage(QPointF(0, 0), m_impl->shown());
+}
+
+std::vector<std::uint32_t> Window::PaintedPixels(int* width, int* height) {
+    QImage image(m_impl->widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    m_impl->widget.render(&image);
+    *width = image.width();
+    *height = image.height();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        pixels.insert(pixels.end(), row, row + image.width());
+    }
+    return pixels;
 }
 
 unsigned long Window::NativeId() const { return m_impl->nativeId.load(); }
+
+void Window::Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                     int strideInPixels) {
+    if (!xrgb || width <= 0 || height <= 0) return;
+    std::unique_lock lock(m_impl->pictureMutex);
+    const QRect device = m_impl->scale(m_impl->store(windowSize, x, y, xrgb, width, height, strideInPixels));
+    const QImage& shown = m_impl->shown();
+    if (device.isEmpty()) return;
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(shown.constScanLine(device.top())) + device.left();
+    const bool put = PresentShared(NativeId(), device.left(), device.top(), pixels, device.width(), device.height(),
+                                   static_cast<int>(shown.bytesPerLine() / 4), m_impl->shownShape());
+    lock.unlock();
+    if (!put) RequestRepaint();
+}
 
 void Window::StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                           int strideInPixels) {
     if (!xrgb || width <= 0 || height <= 0) return;
     std::lock_guard lock(m_impl->pictureMutex);
-    QImage& picture = m_impl->picture;
-    const QSize size(windowSize.cx, windowSize.cy);
-    if (picture.size() != size) {
-        picture = QImage(size, QImage::Format_RGB32);
-        picture.fill(kEmptyWindowColour);
-    }
-    // Plain row copies: this runs for every frame.
-    const QRect target = QRect(x, y, width, height).intersected(picture.rect());
-    for (int row = target.top(); row <= target.bottom(); ++row) {
-        const std::uint32_t* from = xrgb + static_cast<std::ptrdiff_t>(row - y) * strideInPixels + (target.left() - x);
-        std::memcpy(picture.scanLine(row) + target.left() * 4, from, static_cast<std::size_t>(target.width()) * 4);
-    }
+    m_impl->scale(m_impl->store(windowSize, x, y, xrgb, width, height, strideInPixels));
 }
 
 void Window::RequestRepaint() {

@@ -1,6 +1,7 @@
 // The application object and event-loop callbacks that GUI tests need.
 #include "platform/native/native.h"
 #include "platform/testing.h"
+#include "platform/user/window_internal.h"
 
 namespace platform::testing {
 
@@ -9,5 +10,10 @@ void RunSoon(std::function<void()> callback, int delayMilliseconds) {
 }
 
 void StartGuiForTests() { native::StartHeadlessApplication(); }
+
+std::vector<std::uint32_t> PaintedPixels(HWND window, int* width, int* height) {
+    if (!IsWindow(window)) return {};
+    return window->native->PaintedPixels(width, height);
+}
 
 }  // namespace platform::testing

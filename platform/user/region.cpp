@@ -72,6 +72,13 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWidt
     return region;
 }
 
+BOOL PtInRegion(HRGN region, int x, int y) {
+    if (!region) return FALSE;
+    for (const auto& span : region->spans)
+        if (span.y == y && x >= span.x0 && x < span.x1) return TRUE;
+    return FALSE;
+}
+
 int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
     if (!destination || !source1 || !source2 || mode != RGN_OR) return ERROR_REGION;
     std::vector<platform::RegionSpan> spans = source1->spans;

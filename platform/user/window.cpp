@@ -273,6 +273,16 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
     return TRUE;
 }
 
+HWND WindowFromPoint(POINT point) {
+    for (HWND window : liveWindows()) {
+        RECT rect;
+        if (window->isControl() || !window->native->Visible() || !GetWindowRect(window, &rect)) continue;
+        if (point.x < rect.left || point.x >= rect.right || point.y < rect.top || point.y >= rect.bottom) continue;
+        if (!window->region || PtInRegion(window->region, point.x - rect.left, point.y - rect.top)) return window;
+    }
+    return nullptr;
+}
+
 BOOL GetCursorPos(POINT* point) {
     if (!point || !platform::native::ApplicationRunning()) return FALSE;
     *point = platform::native::CursorPosition();

@@ -19,14 +19,9 @@ using e2e::run;
 
 namespace {
 
-const std::string kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+using e2e::fakeTime;
+using e2e::kFakeTime;
 const std::string kSource = VELOMIRE_SOURCE_DIR;
-
-// Time frozen or started at a given moment; the monotonic clock stays real so
-// timers and sleeps keep working.
-std::map<std::string, std::string> fakeTime(const std::string& at) {
-    return {{"FAKETIME", at}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
-}
 
 using RunningClock = e2e::ClockTest;
 
@@ -90,19 +85,6 @@ TEST_F(RunningClock, AtTenTenThirtyTheHandsFaceAndCharacterAreWhereTheyBelong) {
 
 // ---- The tool tip ----
 
-std::string toolTipText(const e2e::Display& display, pid_t pid) {
-    const std::string ids = display.x("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null");
-    std::istringstream in(ids);
-    std::string id;
-    while (std::getline(in, id)) {
-        const std::string name = display.x("xprop -id " + id + " _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null");
-        if (name.find("TOOLTIP") == std::string::npos) continue;
-        const auto open = name.find('"'), close = name.rfind('"');
-        if (open != std::string::npos && close > open) return name.substr(open + 1, close - open - 1);
-    }
-    return "";
-}
-
 TEST_F(RunningClock, HoveringShowsTheLongDateAndTheTimeRebuiltEachSecond) {
     e2e::Clock clock(display, user, [] {
         auto env = fakeTime("@2026-12-17 10:10:28");
@@ -114,7 +96,7 @@ TEST_F(RunningClock, HoveringShowsTheLongDateAndTheTimeRebuiltEachSecond) {
     display.x("xdotool mousemove " + std::to_string(g.x + 70) + " " + std::to_string(g.y + 70) +
               " sleep 0.1 mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75));
     std::string first;
-    ASSERT_TRUE(e2e::eventually([&] { return !(first = toolTipText(display, clock.pid())).empty(); }, 5s))
+    ASSERT_TRUE(e2e::eventually([&] { return !(first = shownToolTip(clock)).empty(); }, 5s))
         << "no tool tip shown";
     // "17 декабря 2026 г. 10:1m:ss"
     auto isLongDateAndTime = [](const std::string& text) {
@@ -124,7 +106,7 @@ TEST_F(RunningClock, HoveringShowsTheLongDateAndTheTimeRebuiltEachSecond) {
     };
     EXPECT_TRUE(isLongDateAndTime(first)) << first;
     std::string later;
-    EXPECT_TRUE(e2e::eventually([&] { return (later = toolTipText(display, clock.pid())) != first; }, 3s))
+    EXPECT_TRUE(e2e::eventually([&] { return (later = shownToolTip(clock)) != first; }, 3s))
         << "the text did not change: " << first;
     EXPECT_TRUE(isLongDateAndTime(later)) << later;
     closeWithEsc(clock);

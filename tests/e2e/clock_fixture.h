@@ -3,11 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "harness.h"
 
 namespace e2e {
+
+inline const std::string kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+// Time frozen or started at a given moment; the monotonic clock stays real so
+// timers and sleeps keep working.
+inline std::map<std::string, std::string> fakeTime(const std::string& at) {
+    return {{"FAKETIME", at}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
 
 class ClockTest : public ::testing::Test {
 protected:
@@ -26,6 +36,20 @@ protected:
         const auto code = clock.waitForExit(std::chrono::seconds(5));
         ASSERT_TRUE(code.has_value()) << "the clock did not end after Esc";
         EXPECT_EQ(*code, 0) << clock.output();
+    }
+
+    // The text of the clock's tool tip while one is shown; empty when none is.
+    std::string shownToolTip(const Clock& clock) {
+        std::istringstream ids(display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
+                                         " 2>/dev/null"));
+        std::string id;
+        while (std::getline(ids, id)) {
+            const std::string name = display.x("xprop -id " + id + " _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null");
+            if (name.find("TOOLTIP") == std::string::npos) continue;
+            const auto open = name.find('"'), close = name.rfind('"');
+            if (open != std::string::npos && close > open) return name.substr(open + 1, close - open - 1);
+        }
+        return "";
     }
 
     Picture clockPicture(const Clock& clock) {

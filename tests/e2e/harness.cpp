@@ -169,10 +169,10 @@ void writeBmp(const std::string& path, const Bitmap& bitmap) {
     std::ofstream(path, std::ios::binary) << b;
 }
 
-Display::Display() {
+Display::Display(const std::string& screen) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-    m_xvfb = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+    m_xvfb = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten",
                     "tcp", "-noreset"},
                    {}, "", "", pipeFds[1]);
     ::close(pipeFds[1]);
@@ -191,9 +191,12 @@ Display::Display() {
     run("sleep 0.5");
 }
 
-Display::~Display() {
+Display::~Display() { stopServer(); }
+
+void Display::stopServer() {
     stop(m_openbox);
     stop(m_xvfb);
+    m_openbox = m_xvfb = -1;
 }
 
 std::string Display::x(const std::string& command, int* exitCode) const {

@@ -48,10 +48,10 @@ struct Bitmap {
 Bitmap readBmp(const std::string& path);
 void writeBmp(const std::string& path, const Bitmap& bitmap);
 
-// A private X display (1280x1024x24) with openbox running on it.
+// A private X display (1280x1024x24 unless told) with openbox running on it.
 class Display {
 public:
-    Display();
+    explicit Display(const std::string& screen = "1280x1024x24");
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
@@ -63,6 +63,8 @@ public:
     // The top-level window under the point (the root window when there is none).
     unsigned long windowAt(int x, int y) const;
     unsigned long rootWindow() const;
+    // Ends the X server (and its window manager), as at the end of a session.
+    void stopServer();
 
 private:
     pid_t m_xvfb = -1;

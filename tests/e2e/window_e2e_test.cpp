@@ -104,6 +104,23 @@ TEST_F(ClockWindow, DraggingMovesTheClockAndTheNextStartRestoresThePlace) {
     })) << "restored at " << again.geometry().x << "," << again.geometry().y;
 }
 
+TEST_F(ClockWindow, AfterADragNoToolTipShowsWhileThePointerIsElsewhere) {
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 1126; }));
+    display.x("xdotool mousemove 1199 79 sleep 0.2 mousemove 1200 80 mousedown 1 sleep 0.2 mousemove 1150 120 sleep 0.1 "
+              "mousemove 1050 200 sleep 0.1 mousemove 1000 300 sleep 0.2 mouseup 1 sleep 0.3 mousemove 400 700");
+    ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 926; }));
+    for (int check = 1; check <= 6; ++check) {
+        e2e::run("sleep 0.5");
+        EXPECT_EQ(shownToolTip(clock), "") << "a tool tip shows " << check * 0.5 << " s after the drag";
+    }
+    // Resting on the clock again shows the tip.
+    display.x("xdotool mousemove 1000 300 sleep 0.1 mousemove 1001 301");
+    EXPECT_TRUE(e2e::eventually([&] { return !shownToolTip(clock).empty(); }, 3s)) << "no tip on the clock";
+    closeWithEsc(clock);
+}
+
 TEST_F(ClockWindow, GarbageSettingsGiveTheDefaults) {
     std::string garbage = "[Settings\n\x01\x02=\xff\xfe\nX=\nY==7\n[Settings]\nX=0x10\nY=-\nSound=abc\n";
     garbage += std::string(200, '\0') + "\n[[[]]]\n=====\n\xc3\x28\n";

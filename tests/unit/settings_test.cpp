@@ -124,14 +124,19 @@ TEST_F(ClockDialogSettings, FirstStartSitsTopRightAndTheCloseWritesTheFourValues
     EXPECT_EQ(home.readSettings(), "[Settings]\nX=" + std::to_string(width - 154) + "\nY=4\nPerson=\nSound=1\n");
 }
 
-TEST_F(ClockDialogSettings, SavedPositionIsAcceptedUpToTenPixelsInsideTheWorkArea) {
+// Less than a quarter of the clock on the screen brings it back whole onto the
+// work area (the offscreen screen has no panels: the work area is the screen).
+TEST_F(ClockDialogSettings, SavedPositionIsKeptWhileAQuarterOfTheClockIsOnTheScreen) {
     const int width = GetSystemMetrics(SM_CXFULLSCREEN);
     const int height = GetSystemMetrics(SM_CYFULLSCREEN);
     struct Case {
         int x, y, expectedX, expectedY;
     } cases[] = {
-        {width - 10, height - 10, width - 10, height - 10},
-        {width - 9, height - 9, width - 154, 4},
+        {width - 75, height - 75, width - 75, height - 75},
+        {width - 74, height - 75, width - 150, height - 150},
+        {width - 10, height - 10, width - 150, height - 150},
+        {width - 9, 200, width - 150, 200},
+        {2147483646, 2147483646, width - 150, height - 150},
         {0, 0, 0, 0},
         {-5, -5, width - 154, 4},
         {100, -1, 100, 4},

@@ -1,0 +1,99 @@
+// The end of the session: the signals a session sends its programs, the session
+// manager's request to commit data, and the display going away.
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/native/bridge.h"
+#include "platform/native/native.h"
+#include "platform/native/x11.h"
+
+namespace platform::native {
+namespace {
+
+// Written by the signal handler, read by the event loop.
+int g_signalPipe[2] = {-1, -1};
+
+void noteSignal(int number) {
+    const int saved = errno;
+    const char byte = static_cast<char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// Message boxes and popups end first, so that their nested loops return and the
+// close runs from the window's own loop.
+void endInOrder(const std::function<void()>& onEnd) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !IsBridgeWidget(widget)) widget->close();
+    onEnd();
+}
+
+std::function<void()>& displayLostRescue() {
+    static std::function<void()> rescue;
+    return rescue;
+}
+
+// Qt ends the process with exit(1) when its X11 connection breaks; this runs
+// then, on the user-interface thread, while the program's objects still live.
+void rescueIfDisplayLost() {
+    if (!QApplication::instance() || !displayLostRescue()) return;
+    xcb_connection_t* connection = x11::Connection();
+    if (!connection || !xcb_connection_has_error(connection)) return;
+    displayLostRescue()();
+    // Nothing more can be shown; the animation thread must not meet the
+    // destruction of the program's statics.
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void WhenSessionEnds(std::function<void()> onEnd) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [onEnd] {
+        char byte;
+        if (::read(g_signalPipe[0], &byte, 1) == 1) endInOrder(onEnd);
+    });
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, [onEnd](QSessionManager&) { endInOrder(onEnd); });
+}
+
+// Exit handlers run in the reverse order of their registration, mixed with the
+// destructors of statics: registered once a window shows, the rescue runs
+// while the windows' bookkeeping still lives.
+void ArmDisplayLostRescue() {
+    static bool armed = false;
+    if (armed || !displayLostRescue()) return;
+    armed = true;
+    std::atexit(rescueIfDisplayLost);
+}
+
+void WhenDisplayLost(std::function<void()> rescue) {
+    const bool first = !displayLostRescue();
+    displayLostRescue() = std::move(rescue);
+    if (!first) return;
+    // Xlib would end the process from whichever thread met the loss first (the
+    // animation thread, say) beside the user-interface thread; only Qt's check
+    // on the user-interface thread may end it. Xlib's calls on a lost display
+    // return at once.
+    XSetIOErrorHandler([](Display*) { return 0; });
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->display())
+        XSetIOErrorExitHandler(
+            x11->display(), [](Display*, void*) {}, nullptr);
+}
+
+}  // namespace platform::native

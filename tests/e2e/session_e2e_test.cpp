@@ -1,0 +1,71 @@
+// The clock at the end of a session: signals, the display going away, and how
+// quickly the process is gone after its window closes.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <ostream>
+
+#include "clock_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Settings = std::map<std::string, std::string>;
+
+class SessionEnd : public e2e::ClockTest {
+protected:
+    // Drags the clock from its first place (1126,4) to 926,224.
+    void dragToNewPlace(e2e::Clock& clock) {
+        ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+        ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 1126; }));
+        display.x(
+            "xdotool mousemove 1200 80 mousedown 1 sleep 0.2 mousemove 1150 120 sleep 0.1 "
+            "mousemove 1050 200 sleep 0.1 mousemove 1000 300 sleep 0.2 mouseup 1");
+        ASSERT_TRUE(e2e::eventually([&] {
+            const e2e::Geometry g = clock.geometry();
+            return g.x == 926 && g.y == 224;
+        })) << "moved to "
+            << clock.geometry().x << "," << clock.geometry().y;
+    }
+};
+
+struct EndingSignal {
+    const char* name;
+    int number;
+    friend std::ostream& operator<<(std::ostream& out, const EndingSignal& s) { return out << s.name; }
+};
+
+class EndingSignals : public SessionEnd, public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(EndingSignals, RunTheClosePathAndKeepTheNewPlace) {
+    user.writeSettings("[Settings]\nSound=7\n");
+    e2e::Clock clock(display, user);
+    dragToNewPlace(clock);
+    ::kill(clock.pid(), GetParam().number);
+    const auto code = clock.waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end";
+    EXPECT_EQ(*code, 0) << clock.output();
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, EndingSignals,
+                         ::testing::Values(EndingSignal{"Sigterm", SIGTERM}, EndingSignal{"Sigint", SIGINT},
+                                           EndingSignal{"Sighup", SIGHUP}),
+                         [](const ::testing::TestParamInfo<EndingSignal>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SessionEnd, TheDisplayGoingAwayKeepsTheNewPlace) {
+    user.writeSettings("[Settings]\nSound=0\n");
+    e2e::Clock clock(display, user);
+    dragToNewPlace(clock);
+    display.stopServer();
+    const auto code = clock.waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end";
+    EXPECT_EQ(*code, 1) << "ended in order, not by a crash: " << clock.output();
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "0"}}))
+        << clock.output();
+}
+
+}  // namespace
