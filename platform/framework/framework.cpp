@@ -253,6 +253,8 @@ int AfxWinMain(int argc, char** argv) {
         // Without a display nothing can close in order; the window keeps what it can.
         platform::native::WhenDisplayLost([] {
             if (CWnd* window = runningMainWindow()) window->SendMessage(WM_ENDSESSION, TRUE);
+            // The process ends right after: what the window wrote must reach the disk now.
+            if (CWinApp* app = AfxGetApp()) app->FlushProfile();
         });
         CWinApp* app = AfxGetApp();
         if (app->InitInstance()) platform::native::RunEventLoop();
