@@ -86,23 +86,25 @@ TEST_F(RunningClock, AtTenTenThirtyTheHandsFaceAndCharacterAreWhereTheyBelong) {
 // ---- The tool tip ----
 
 TEST_F(RunningClock, HoveringShowsTheLongDateAndTheTimeRebuiltEachSecond) {
-    e2e::Clock clock(display, user, [] {
-        auto env = fakeTime("@2026-12-17 10:10:28");
-        env["LANG"] = "ru_RU.UTF-8";
-        return env;
-    }(), {kFakeTime});
+    e2e::Clock clock(display, user,
+                     [] {
+                         auto env = fakeTime("@2026-12-17 10:10:28");
+                         env["LANG"] = "ru_RU.UTF-8";
+                         return env;
+                     }(),
+                     {kFakeTime});
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
     const e2e::Geometry g = clock.geometry();
     display.x("xdotool mousemove " + std::to_string(g.x + 70) + " " + std::to_string(g.y + 70) +
               " sleep 0.1 mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75));
     std::string first;
-    ASSERT_TRUE(e2e::eventually([&] { return !(first = shownToolTip(clock)).empty(); }, 5s))
-        << "no tool tip shown";
+    ASSERT_TRUE(e2e::eventually([&] { return !(first = shownToolTip(clock)).empty(); }, 5s)) << "no tool tip shown";
     // "17 декабря 2026 г. 10:1m:ss"
     auto isLongDateAndTime = [](const std::string& text) {
         const std::string date = "17 декабря 2026 г. 10:1";
         return text.size() == date.size() + 4 && text.rfind(date, 0) == 0 && std::isdigit(text[date.size()]) &&
-               text[date.size() + 1] == ':' && std::isdigit(text[date.size() + 2]) && std::isdigit(text[date.size() + 3]);
+               text[date.size() + 1] == ':' && std::isdigit(text[date.size() + 2]) &&
+               std::isdigit(text[date.size() + 3]);
     };
     EXPECT_TRUE(isLongDateAndTime(first)) << first;
     std::string later;
@@ -118,8 +120,10 @@ TEST_F(RunningClock, HoveringShowsTheLongDateAndTheTimeRebuiltEachSecond) {
 std::vector<double> soundOnsets(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
-                                             static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8; };
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
+    };
     auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
     if (b.size() < 44) return {};
     std::size_t at = 12, data = 0;
@@ -189,14 +193,27 @@ protected:
         env["FAKETIME_TIMESTAMP_FILE"] = timeFile;
         env["FAKETIME_NO_CACHE"] = "1";
         env["ALSOFT_CONF"] = conf;
-        e2e::Clock clock(display, user, env, {kFakeTime});
-        EXPECT_NE(clock.waitForWindow(), 0u) << clock.output();
+        // A clock that the harness had to start again under libfaketime leaves
+        // the first one's output in the recording: such a run is started anew.
+        std::optional<e2e::Clock> clock;
+        std::size_t logSeen = 0;  // the log goes on from one clock to the next
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            clock.reset();
+            std::filesystem::remove(wavePath());
+            std::ofstream(timeFile) << startAt << "\n";
+            clock.emplace(display, user, env, std::vector<std::string>{kFakeTime});
+            EXPECT_NE(clock->waitForWindow(), 0u) << clock->output();
+            const std::string log = clock->output();
+            const bool restarted = log.find("[harness] restarted", logSeen) != std::string::npos;
+            logSeen = log.size();
+            if (!restarted) break;
+        }
         const double half = runFor.count() / 2000.0;
         run("sleep " + std::to_string(half));
         if (!jumpTo.empty()) std::ofstream(timeFile) << jumpTo << "\n";
         run("sleep " + std::to_string(half));
-        closeWithEsc(clock);
-        EXPECT_TRUE(std::filesystem::exists(wavePath())) << "OpenAL wrote no output: " << clock.output();
+        closeWithEsc(*clock);
+        EXPECT_TRUE(std::filesystem::exists(wavePath())) << "OpenAL wrote no output: " << clock->output();
         return soundOnsets(wavePath());
     }
 };
@@ -223,13 +240,13 @@ TEST_P(ChimeTimes, SoundOnlyWhenTheMinuteTurnsToTheFullOrTheHalfHour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clock, ChimeTimes,
-    ::testing::Values(ChimeTime{"TurnToHalfPast", "@2026-12-17 12:29:57", "", 1},
-                      ChimeTime{"TurnToTheFullHour", "@2026-12-17 12:59:57", "", 1},
-                      ChimeTime{"StartOnTheHalfHour", "@2026-12-17 12:30:00", "", 0},
-                      ChimeTime{"JumpFromQuarterPastToQuarterTo", "@2026-12-17 10:15:00", "@2026-12-17 10:45:00", 0}),
-    [](const ::testing::TestParamInfo<ChimeTime>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clock, ChimeTimes,
+                         ::testing::Values(ChimeTime{"TurnToHalfPast", "@2026-12-17 12:29:57", "", 1},
+                                           ChimeTime{"TurnToTheFullHour", "@2026-12-17 12:59:57", "", 1},
+                                           ChimeTime{"StartOnTheHalfHour", "@2026-12-17 12:30:00", "", 0},
+                                           ChimeTime{"JumpFromQuarterPastToQuarterTo", "@2026-12-17 10:15:00",
+                                                     "@2026-12-17 10:45:00", 0}),
+                         [](const ::testing::TestParamInfo<ChimeTime>& info) { return std::string(info.param.name); });
 
 TEST_F(Chime, SoundOffSoundsNothing) {
     user.writeSettings("[Settings]\nSound=0\n");
