@@ -155,7 +155,6 @@ BOOL IsWindowVisible(HWND window);
 // A disabled window ignores the mouse and the keyboard; returns whether it was
 // disabled before.
 BOOL EnableWindow(HWND window, BOOL enable);
-BOOL IsWindowEnabled(HWND window);
 BOOL IsWindow(HWND window);
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

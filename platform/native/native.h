@@ -102,8 +102,6 @@ struct ScreenArea {
 std::vector<ScreenArea> Screens();
 // The screen's bits per pixel (8, 16 or 32); 32 without a screen.
 int ScreenDepth();
-// Pixels the pointer must travel before a press becomes a drag.
-int DragDistance();
 
 // ---- Windows ----
 

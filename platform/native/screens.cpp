@@ -40,6 +40,4 @@ int ScreenDepth() {
     return screen->depth() == 16 ? 16 : screen->depth() == 8 ? 8 : 32;
 }
 
-int DragDistance() { return QApplication::startDragDistance(); }
-
 }  // namespace platform::native

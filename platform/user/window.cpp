@@ -149,8 +149,6 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND window) { return IsWindow(window) && window->enabled; }
-
 BOOL IsWindowVisible(HWND window) {
     return IsWindow(window) && (window->isControl() ? window->visible : window->native->Visible());
 }
