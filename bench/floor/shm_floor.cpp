@@ -1,0 +1,48 @@
+// The floor the clock's running cost is measured against: the least a program
+// can do to show a changing 150 x 150 picture ten times a second on X11. One
+// window, one MIT-SHM image, each frame written, put, flushed, then 100 ms of
+// sleep. Usage: shm_floor (runs until it is killed)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+int main() {
+    constexpr int kSize = 150;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || !XShmQueryExtension(display)) {
+        std::fputs("shm_floor: needs an X display with MIT-SHM\n", stderr);
+        return 1;
+    }
+    const int screen = DefaultScreen(display);
+    Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kSize, kSize, 0, 0, 0);
+    XMapWindow(display, window);
+    GC gc = XCreateGC(display, window, 0, nullptr);
+
+    XShmSegmentInfo segment{};
+    XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
+                                    nullptr, &segment, kSize, kSize);
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * kSize, IPC_CREAT | 0600);
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    XShmAttach(display, &segment);
+    XSync(display, False);
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+
+    // Two pictures made once; each frame copies one in, so that the picture
+    // changes as the clock's does at the least cost of a copy.
+    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * kSize;
+    std::vector<char> pictures[2] = {std::vector<char>(bytes, 0x20), std::vector<char>(bytes, 0x60)};
+    for (unsigned frame = 0;; ++frame) {
+        std::memcpy(image->data, pictures[frame % 2].data(), bytes);
+        XShmPutImage(display, window, gc, image, 0, 0, 0, 0, kSize, kSize, False);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
