@@ -128,7 +128,8 @@ struct WindowFlags {
 };
 
 class Icon;
-// An icon from image file bytes (PNG and the like); null when unreadable.
+// An icon from the bytes of a PNG file; null when unreadable. (Naming the
+// format keeps Qt from loading every image plugin to guess it.)
 std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size);
 
 class Window {
@@ -171,8 +172,9 @@ public:
     void StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                       int strideInPixels);
     // Stores the block and puts it on the screen, scaled alike and clipped to
-    // the shape: from shared memory where it can, else through a repaint. Any
-    // thread; never waits for the user-interface thread.
+    // the shape: from shared memory where it can, else through a repaint;
+    // nothing is put while nobody can see the window. Any thread; never waits
+    // for the user-interface thread.
     void Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int strideInPixels);
     // Any thread.
     void RequestRepaint();
@@ -181,14 +183,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
-
-// ---- Presentation ----
-
-// Puts XRGB pixels at x, y of an X11 window (device pixels) from shared memory
-// on a connection of our own, clipped to the spans (none: unclipped). False when that cannot be
-// done here (no X11, no MIT-SHM, another depth); any thread.
-bool PresentShared(unsigned long nativeWindow, int x, int y, const std::uint32_t* xrgb, int width, int height,
-                   int strideInPixels, const std::vector<RegionSpan>& clip);
 
 // ---- Tool tips and message boxes ----
 

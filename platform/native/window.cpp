@@ -20,6 +20,7 @@
 
 #include "platform/native/bridge.h"
 #include "platform/native/native.h"
+#include "platform/native/shared_picture.h"
 #include "platform/native/x11.h"
 
 namespace platform::native {
@@ -31,7 +32,7 @@ public:
 
 std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size) {
     QPixmap pixmap;
-    if (!pixmap.loadFromData(static_cast<const uchar*>(bytes), static_cast<uint>(size))) return nullptr;
+    if (!pixmap.loadFromData(static_cast<const uchar*>(bytes), static_cast<uint>(size), "PNG")) return nullptr;
     return std::make_shared<Icon>(Icon{QIcon(pixmap)});
 }
 
@@ -96,6 +97,14 @@ public:
         keyboardMove = KeyboardMove{true, pos(), QCursor::pos()};
         grabMouse();
         grabKeyboard();
+    }
+
+    // Qt answers an expose with what its backing store last held, which the
+    // frames put straight into the window have long passed: the current
+    // picture is painted first.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched == windowHandle()) update();
+        return false;
     }
 
 protected:
@@ -243,63 +252,105 @@ struct Window::Impl {
     std::atomic<unsigned long> nativeId{0};
     std::mutex pictureMutex;
     // The window's content in logical pixels, and as shown on a screen whose
-    // device pixel ratio is not 1.
+    // device pixel ratio is not 1. What is shown lives in memory shared with
+    // the X server where it can.
     QImage picture;
     QImage devicePicture;
+    SharedPicture shared;
+    bool sharing = true;
     std::vector<RegionSpan> shape;
     std::vector<RegionSpan> deviceShape;
-    double deviceRatio = 1;
+    double deviceRatio = 0;  // 0: the layout is to be made anew
 
     // Copies the block in, opaque (a compositor would otherwise blend it); the
-    // part of the window that changed.
-    QRect store(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int stride) {
+    // device pixels that changed.
+    QRect update(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int stride) {
+        shared.FinishPut();
         const QSize size(windowSize.cx, windowSize.cy);
-        if (picture.size() != size) {
-            picture = QImage(size, QImage::Format_RGB32);
-            picture.fill(kEmptyWindowColour);
-            deviceRatio = 0;
-        }
+        const double ratio = widget.ratio.load();
+        const bool relaid = picture.size() != size || ratio != deviceRatio;
+        if (relaid) layOut(size, ratio);
         const QRect target = QRect(x, y, width, height).intersected(picture.rect());
+        uchar* bits = picture.bits();
         for (int row = target.top(); row <= target.bottom(); ++row) {
             const std::uint32_t* from = xrgb + static_cast<std::ptrdiff_t>(row - y) * stride + (target.left() - x);
-            auto* to = reinterpret_cast<std::uint32_t*>(picture.scanLine(row)) + target.left();
+            auto* to = reinterpret_cast<std::uint32_t*>(bits + row * picture.bytesPerLine()) + target.left();
             for (int i = 0; i < target.width(); ++i) to[i] = from[i] | 0xFF000000u;
         }
-        return target;
+        return scale(relaid ? picture.rect() : target);
+    }
+
+    // Makes the pictures for a window of this size on a screen of this ratio,
+    // keeping what the window showed.
+    void layOut(QSize size, double ratio) {
+        QImage logical = picture.size() == size ? picture.copy() : emptyPicture(size);
+        picture = devicePicture = QImage();  // nothing refers to the shared memory now
+        deviceRatio = ratio;
+        deviceShape = scaledSpans(shape, ratio);
+        // Moved, never copied: a second reference would make Qt copy the
+        // pixels out of the shared memory at the next write.
+        QImage shown = shownPicture(ratio == 1 ? size : QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)));
+        shown.setDevicePixelRatio(ratio);
+        if (ratio == 1) {
+            for (int row = 0; row < size.height(); ++row)
+                std::memcpy(shown.scanLine(row), logical.constScanLine(row), static_cast<std::size_t>(size.width()) * 4);
+            picture = std::move(shown);
+        } else {
+            picture = std::move(logical);
+            devicePicture = std::move(shown);
+            scale(picture.rect());
+        }
+    }
+
+    static QImage emptyPicture(QSize size) {
+        QImage empty(size, QImage::Format_RGB32);
+        empty.fill(kEmptyWindowColour);
+        return empty;
+    }
+
+    QImage shownPicture(QSize size) {
+        if (sharing) {
+            if (std::uint32_t* pixels = shared.Resize(size.width(), size.height()))
+                return QImage(reinterpret_cast<uchar*>(pixels), size.width(), size.height(),
+                              shared.StrideInPixels() * 4, QImage::Format_RGB32);
+            sharing = false;
+        }
+        return QImage(size, QImage::Format_RGB32);
+    }
+
+    // The window refused shared memory: from now on it is shown by repaints.
+    void stopSharing() {
+        sharing = false;
+        layOut(picture.size(), deviceRatio);
+        shared.Free();
     }
 
     // Brings the device picture up to date; the device pixels that changed.
     QRect scale(QRect changed) {
-        const double ratio = widget.ratio.load();
-        if (ratio != deviceRatio) {
-            deviceRatio = ratio;
-            deviceShape = scaledSpans(shape, ratio);
-            changed = picture.rect();
-        }
-        if (ratio == 1) return changed;
-        const int whole = static_cast<int>(ratio);
-        if (whole == ratio) {
+        if (deviceRatio == 1) return changed;
+        const int whole = static_cast<int>(deviceRatio);
+        if (whole == deviceRatio) {
             replicate(changed, whole);
             return QRect(changed.topLeft() * whole, changed.size() * whole);
         }
-        const QSize size(qRound(picture.width() * ratio), qRound(picture.height() * ratio));
-        devicePicture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        devicePicture.setDevicePixelRatio(ratio);
+        const QImage smooth = picture.scaled(devicePicture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        uchar* bits = devicePicture.bits();
+        for (int row = 0; row < smooth.height(); ++row)
+            std::memcpy(bits + row * devicePicture.bytesPerLine(), smooth.constScanLine(row),
+                        static_cast<std::size_t>(smooth.width()) * 4);
         return devicePicture.rect();
     }
 
     // Each logical pixel of the block becomes n x n device pixels: crisp, and cheap.
     void replicate(const QRect& block, int n) {
-        if (devicePicture.size() != picture.size() * n) {
-            devicePicture = QImage(picture.size() * n, QImage::Format_RGB32);
-            devicePicture.setDevicePixelRatio(n);
-        }
+        uchar* bits = devicePicture.bits();
+        const qsizetype line = devicePicture.bytesPerLine();
         for (int row = block.top(); row <= block.bottom(); ++row) {
             const auto* from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(row));
-            auto* first = reinterpret_cast<std::uint32_t*>(devicePicture.scanLine(row * n));
+            auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line);
             for (int x = block.left(); x <= block.right(); ++x) std::fill_n(first + x * n, n, from[x]);
             for (int copy = 1; copy < n; ++copy)
-                std::memcpy(devicePicture.scanLine(row * n + copy) + block.left() * n * 4, first + block.left() * n,
+                std::memcpy(bits + (row * n + copy) * line + block.left() * n * 4, first + block.left() * n,
                             static_cast<std::size_t>(block.width()) * n * 4);
         }
     }
@@ -331,6 +382,7 @@ void Window::Show() {
     // Qt has no flag for it: a tool window tells the window manager itself.
     if (!widget.isVisible() && m_impl->flags.tool) x11::MarkSkipTaskbar(static_cast<xcb_window_t>(widget.winId()));
     widget.show();
+    widget.windowHandle()->installEventFilter(&widget);
     ArmDisplayLostRescue();
     widget.raise();
     widget.activateWindow();
@@ -411,21 +463,26 @@ void Window::Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, i
                      int strideInPixels) {
     if (!xrgb || width <= 0 || height <= 0) return;
     std::unique_lock lock(m_impl->pictureMutex);
-    const QRect device = m_impl->scale(m_impl->store(windowSize, x, y, xrgb, width, height, strideInPixels));
-    const QImage& shown = m_impl->shown();
+    Impl& impl = *m_impl;
+    const QRect device = impl.update(windowSize, x, y, xrgb, width, height, strideInPixels);
     if (device.isEmpty()) return;
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(shown.constScanLine(device.top())) + device.left();
-    const bool put = PresentShared(NativeId(), device.left(), device.top(), pixels, device.width(), device.height(),
-                                   static_cast<int>(shown.bytesPerLine() / 4), m_impl->shownShape());
+    const unsigned long window = NativeId();
+    if (impl.sharing && window != 0) {
+        // Nobody can see it: the picture is kept current for the moment they can.
+        if (!impl.shared.Seen(window)) return;
+        if (impl.shared.Put(window, device.left(), device.top(), device.width(), device.height(), impl.shownShape()))
+            return;
+        impl.stopSharing();
+    }
     lock.unlock();
-    if (!put) RequestRepaint();
+    RequestRepaint();
 }
 
 void Window::StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                           int strideInPixels) {
     if (!xrgb || width <= 0 || height <= 0) return;
     std::lock_guard lock(m_impl->pictureMutex);
-    m_impl->scale(m_impl->store(windowSize, x, y, xrgb, width, height, strideInPixels));
+    m_impl->update(windowSize, x, y, xrgb, width, height, strideInPixels);
 }
 
 void Window::RequestRepaint() {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -80,6 +81,60 @@ TEST_F(RunningClock, AtTenTenThirtyTheHandsFaceAndCharacterAreWhereTheyBelong) {
     EXPECT_GE(faceMatched, faceChecked * 98 / 100) << "the face shows around the character";
     EXPECT_GT(personChecked, 2000);
     EXPECT_GE(personMatched, personChecked * 98 / 100) << "the built-in character stands at (37,25)";
+    closeWithEsc(clock);
+}
+
+// Whether the picture's second hand (a black line of 65 pixels from the
+// centre) points at the second: black within a pixel all along its middle.
+bool secondHandAt(const e2e::Picture& picture, int second) {
+    const double angle = second * 3.14159265358979 / 30;
+    for (int radius = 25; radius <= 60; radius += 5) {
+        const int x = 75 + static_cast<int>(std::lround(radius * std::sin(angle)));
+        const int y = 75 - static_cast<int>(std::lround(radius * std::cos(angle)));
+        bool black = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) black = black || picture.at(x + dx, y + dy) == e2e::Rgb{0, 0, 0};
+        if (!black) return false;
+    }
+    return true;
+}
+
+int secondNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_sec;
+}
+
+// Nothing is put on the screen while the clock is covered; the moment it is
+// uncovered it shows the time of then, not of when it was covered.
+TEST_F(RunningClock, UncoveredAfterSecondsItShowsTheCurrentSecondHandAtOnce) {
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    const e2e::Geometry g = clock.geometry();
+    run("DISPLAY=" + display.name() + " xmessage -name cover -geometry 400x400+" + std::to_string(g.x - 100) + "+0 cover "
+        ">/dev/null 2>&1 & echo $! > " + user.root() + "/cover.pid");
+    std::string cover;
+    ASSERT_TRUE(e2e::eventually([&] { return !(cover = display.x("xdotool search --onlyvisible --classname cover")).empty(); }));
+    cover = cover.substr(0, cover.find('\n'));
+    // The clock stays on top: only another window kept above covers it.
+    display.x("wmctrl -i -r " + cover + " -b add,above && wmctrl -i -r " + cover + " -e 0," + std::to_string(g.x - 100) +
+              ",0,-1,-1");
+    ASSERT_TRUE(e2e::eventually([&] { return display.windowAt(g.x + 75, g.y + 75) != clock.window(); }))
+        << "the clock was never covered";
+    run("sleep 3");
+
+    const int before = secondNow();
+    display.x("wmctrl -i -r " + cover + " -e 0,100,500,-1,-1");
+    const e2e::Picture shown = clockPicture(clock);
+    const int after = secondNow();
+    run("kill $(cat " + user.root() + "/cover.pid)");
+    shown.save(user.root() + "/../velomire-uncovered.png");
+    bool current = false;
+    // The last frame before the move may be up to a tenth of a second old.
+    for (int second = (before + 59) % 60; second != (after + 1) % 60; second = (second + 1) % 60)
+        current = current || secondHandAt(shown, second);
+    EXPECT_TRUE(current) << "no second hand between :" << before << " and :" << after;
     closeWithEsc(clock);
 }
 

@@ -1,0 +1,295 @@
+// The animation thread presents ten times a second for the life of the clock:
+// from shared memory it costs one request and no copy, where a Qt repaint costs
+// about six times the CPU.
+
+#include "platform/native/shared_picture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform::native {
+
+namespace {
+
+// Ours is platform::native::Window.
+using XWindow = ::Window;
+
+// X errors on our own connection are noted, not fatal; others go to the handler
+// that was installed before.
+std::atomic<Display*> g_ownDisplay{nullptr};
+std::atomic<bool> g_errorSeen{false};
+XErrorHandler g_previousHandler = nullptr;
+
+int noteError(Display* display, XErrorEvent* error) {
+    if (display == g_ownDisplay.load()) {
+        g_errorSeen = true;
+        return 0;
+    }
+    return g_previousHandler ? g_previousHandler(display, error) : 0;
+}
+
+bool sameSpans(const std::vector<RegionSpan>& a, const std::vector<RegionSpan>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RegionSpan& s, const RegionSpan& t) {
+        return s.y == t.y && s.x0 == t.x0 && s.x1 == t.x1;
+    });
+}
+
+// What the server has told of a window we put into.
+struct Visibility {
+    bool mapped = true;
+    bool covered = false;
+    bool hidden = false;  // _NET_WM_STATE_HIDDEN, where a manager keeps such windows mapped
+};
+
+// Our own connection, shared by every picture; its calls under the mutex.
+class Connection {
+public:
+    std::mutex mutex;
+    Display* display = nullptr;  // null where shared memory cannot serve
+    int completionEvent = 0;
+    std::vector<ShmSeg> pendingPuts;  // read by the server not yet
+    XWindow lastPut = 0;
+    std::vector<XWindow> refused;
+    std::unordered_map<XWindow, Visibility> windows;
+
+    static Connection& Get() {
+        // Kept for the life of the process: the animation may present until the end.
+        static auto* instance = new Connection;
+        return *instance;
+    }
+
+    // Takes in what the server has sent; from the socket too when asked, which
+    // never waits.
+    void ReadEvents(bool fromSocket) {
+        if (fromSocket) XEventsQueued(display, QueuedAfterReading);
+        while (XEventsQueued(display, QueuedAlready) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            take(event);
+        }
+        if (g_errorSeen.exchange(false) && lastPut != 0) refused.push_back(lastPut);  // gone, or of another depth
+    }
+
+    bool Pending(ShmSeg segment) const {
+        return std::find(pendingPuts.begin(), pendingPuts.end(), segment) != pendingPuts.end();
+    }
+
+    bool Refused(XWindow window) const { return std::find(refused.begin(), refused.end(), window) != refused.end(); }
+
+    // From now on the server tells us when the window's visibility changes.
+    void Watch(XWindow window) {
+        if (windows.count(window)) return;
+        windows[window] = Visibility{};
+        XSelectInput(display, window, VisibilityChangeMask | StructureNotifyMask | PropertyChangeMask);
+    }
+
+private:
+    Atom m_wmState = None;
+    Atom m_wmStateHidden = None;
+
+    Connection() {
+        Display* connection = XOpenDisplay(nullptr);
+        if (connection == nullptr) return;
+        Visual* visual = DefaultVisual(connection, DefaultScreen(connection));
+        int depth = DefaultDepth(connection, DefaultScreen(connection));
+        if (!XShmQueryExtension(connection) || (depth != 24 && depth != 32) || visual->red_mask != 0xFF0000 ||
+            visual->green_mask != 0x00FF00 || visual->blue_mask != 0x0000FF) {
+            XCloseDisplay(connection);
+            return;
+        }
+        // A lost display must not end the process from the animation thread:
+        // the user-interface thread's connection notices the loss too.
+        XSetIOErrorExitHandler(connection, [](Display*, void*) {}, nullptr);
+        g_ownDisplay = connection;
+        g_previousHandler = XSetErrorHandler(noteError);
+        completionEvent = XShmGetEventBase(connection) + ShmCompletion;
+        m_wmState = XInternAtom(connection, "_NET_WM_STATE", False);
+        m_wmStateHidden = XInternAtom(connection, "_NET_WM_STATE_HIDDEN", False);
+        pendingPuts.reserve(4);
+        display = connection;
+    }
+
+    void take(const XEvent& event) {
+        if (event.type == completionEvent) {
+            const ShmSeg segment = reinterpret_cast<const XShmCompletionEvent&>(event).shmseg;
+            pendingPuts.erase(std::remove(pendingPuts.begin(), pendingPuts.end(), segment), pendingPuts.end());
+            return;
+        }
+        auto window = windows.find(event.xany.window);
+        if (window == windows.end()) return;
+        Visibility& v = window->second;
+        switch (event.type) {
+        case VisibilityNotify: v.covered = event.xvisibility.state == VisibilityFullyObscured; break;
+        case MapNotify: v.mapped = true; break;
+        case UnmapNotify: v.mapped = false; break;
+        case DestroyNotify: windows.erase(window); break;
+        case PropertyNotify:
+            if (event.xproperty.atom == m_wmState) v.hidden = hasState(event.xany.window, m_wmStateHidden);
+            break;
+        default: break;
+        }
+    }
+
+    bool hasState(XWindow window, Atom state) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, m_wmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) != Success)
+            return false;
+        const bool found = data && format == 32 && std::count(reinterpret_cast<Atom*>(data),
+                                                              reinterpret_cast<Atom*>(data) + count, state) > 0;
+        if (data) XFree(data);
+        return found;
+    }
+};
+
+}  // namespace
+
+struct SharedPicture::Impl {
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    bool attached = false;
+    GC gc = nullptr;
+    XWindow gcWindow = 0;
+    std::vector<RegionSpan> spans;
+    bool clipSet = false;
+    bool seenLastTime = true;
+
+    bool create(Display* display, int width, int height) {
+        const int screen = DefaultScreen(display);
+        image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
+                                nullptr, &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (image == nullptr || image->bits_per_pixel != 32 || image->byte_order != LSBFirst) return false;
+        segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+        if (segment.shmid < 0) return false;
+        segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = False;
+        g_errorSeen = false;
+        attached = segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
+        XSync(display, False);
+        shmctl(segment.shmid, IPC_RMID, nullptr);  // freed once both sides detach
+        if (segment.shmaddr == reinterpret_cast<char*>(-1)) segment.shmaddr = image->data = nullptr;
+        return attached && !g_errorSeen.exchange(false);
+    }
+
+    void free(Display* display) {
+        if (image == nullptr) return;
+        if (attached) XShmDetach(display, &segment);
+        if (segment.shmaddr) shmdt(segment.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+        attached = false;
+        segment = {};
+    }
+
+    void bind(Connection& connection, XWindow window) {
+        if (gc) XFreeGC(connection.display, gc);
+        gc = XCreateGC(connection.display, window, 0, nullptr);
+        gcWindow = window;
+        clipSet = false;
+        connection.Watch(window);
+    }
+
+    // The X shape clips on screen too, but the picture must never cover what
+    // lies outside the region, even for an instant.
+    void clipTo(Display* display, const std::vector<RegionSpan>& clip) {
+        if (clip.empty()) {
+            XSetClipMask(display, gc, None);
+        } else {
+            std::vector<XRectangle> rects;
+            rects.reserve(clip.size());
+            for (const RegionSpan& s : clip)
+                rects.push_back(
+                    {static_cast<short>(s.x0), static_cast<short>(s.y), static_cast<unsigned short>(s.x1 - s.x0), 1});
+            // Rows scaled by a ratio that is not whole overlap: no ordering can be promised.
+            XSetClipRectangles(display, gc, 0, 0, rects.data(), static_cast<int>(rects.size()), Unsorted);
+        }
+        spans = clip;
+        clipSet = true;
+    }
+};
+
+SharedPicture::SharedPicture() : m_impl(std::make_unique<Impl>()) {}
+
+SharedPicture::~SharedPicture() {
+    Free();
+    Connection& connection = Connection::Get();
+    std::lock_guard lock(connection.mutex);
+    if (m_impl->gc) XFreeGC(connection.display, m_impl->gc);
+}
+
+std::uint32_t* SharedPicture::Resize(int width, int height) {
+    Free();
+    Connection& connection = Connection::Get();
+    std::lock_guard lock(connection.mutex);
+    if (connection.display == nullptr || width <= 0 || height <= 0) return nullptr;
+    if (!m_impl->create(connection.display, width, height)) {
+        m_impl->free(connection.display);
+        return nullptr;
+    }
+    return reinterpret_cast<std::uint32_t*>(m_impl->image->data);
+}
+
+int SharedPicture::StrideInPixels() const { return m_impl->image ? m_impl->image->bytes_per_line / 4 : 0; }
+
+void SharedPicture::Free() {
+    FinishPut();
+    Connection& connection = Connection::Get();
+    std::lock_guard lock(connection.mutex);
+    if (connection.display) m_impl->free(connection.display);
+}
+
+void SharedPicture::FinishPut() {
+    Connection& connection = Connection::Get();
+    std::lock_guard lock(connection.mutex);
+    if (m_impl->image == nullptr || !connection.Pending(m_impl->segment.shmseg)) return;
+    connection.ReadEvents(true);
+    if (!connection.Pending(m_impl->segment.shmseg)) return;
+    XSync(connection.display, False);
+    connection.ReadEvents(false);
+    // The server has handled every request now, a refused put too (which sends
+    // no completion).
+    connection.pendingPuts.clear();
+}
+
+bool SharedPicture::Put(unsigned long window, int x, int y, int width, int height, const std::vector<RegionSpan>& clip) {
+    Connection& connection = Connection::Get();
+    std::lock_guard lock(connection.mutex);
+    Impl& p = *m_impl;
+    if (p.image == nullptr || window == 0 || connection.Refused(window)) return false;
+    if (window != p.gcWindow) p.bind(connection, window);
+    if (!p.clipSet || !sameSpans(clip, p.spans)) p.clipTo(connection.display, clip);
+    XShmPutImage(connection.display, window, p.gc, p.image, x, y, x, y, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height), True);
+    connection.pendingPuts.push_back(p.segment.shmseg);
+    connection.lastPut = window;
+    XFlush(connection.display);
+    return true;
+}
+
+bool SharedPicture::Seen(unsigned long window) {
+    Connection& connection = Connection::Get();
+    std::lock_guard lock(connection.mutex);
+    if (connection.display == nullptr) return true;
+    // After a put, its flush has read the socket already: a change then shows a
+    // frame later, which costs nobody anything.
+    connection.ReadEvents(!m_impl->seenLastTime);
+    auto state = connection.windows.find(window);
+    m_impl->seenLastTime = state == connection.windows.end() ||
+                           (state->second.mapped && !state->second.covered && !state->second.hidden);
+    return m_impl->seenLastTime;
+}
+
+}  // namespace platform::native
