@@ -78,7 +78,7 @@ TEST(EightBitScreen, TheClockSaysInOneLineThatItNeedsMoreColoursAndEnds) {
         << output.size() << " bytes in 5 s, beginning: " << output.substr(0, 400);
     ASSERT_TRUE(code.has_value()) << "still running after 5 s";
     EXPECT_EQ(*code, 1);
-    EXPECT_EQ(output, "velomire: the screen has 8-bit colour; the clock needs 16-bit colour or more\n");
+    EXPECT_EQ(output, "velomire: needs a screen of 15-bit colour or more (this one has 8-bit)\n");
     EXPECT_FALSE(std::filesystem::exists(user.settingsPath()));
 }
 
