@@ -48,8 +48,9 @@ bool chooseBackend(int argc, char** argv) {
     return false;
 }
 
-// Qt has no picture format for a screen of 256 colours or fewer: it would show
-// nothing and warn at every repaint.
+// Qt has no picture format for a screen of fewer than 15 bits of colour (in
+// practice an 8-bit one of 256 colours): it would show nothing and warn at
+// every repaint.
 bool screenHasEnoughColours() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || screen->depth() >= 15) return true;
