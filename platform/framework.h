@@ -30,7 +30,6 @@
 // - AfxMessageBox shows a modal box with the application name as caption.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,33 +37,13 @@
 
 #include "platform/framework_core.h"
 #include "platform/menu.h"
+#include "platform/message_map.h"
 #include "platform/window.h"
 
-class CWnd;
-class CDC;
 class CDataExchange;
 namespace platform::native {
 class ModalLoop;
 }
-
-struct CPoint : POINT {
-    CPoint() : POINT{0, 0} {}
-    CPoint(int x, int y) : POINT{x, y} {}
-};
-
-// One entry of a message map: a window message, or WM_COMMAND with a range of
-// command identifiers, and the handler adapted to the common signature.
-struct MessageMapEntry {
-    UINT message;
-    UINT firstId;
-    UINT lastId;
-    std::function<LRESULT(CWnd*, WPARAM, LPARAM)> handler;
-};
-
-struct MessageMap {
-    const MessageMap* base;
-    std::vector<MessageMapEntry> entries;
-};
 
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
@@ -341,93 +320,3 @@ constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONERROR = 0x00000010;
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
-
-// Message map declarations, as in the framework: BEGIN_MESSAGE_MAP(Class, Base)
-// entries END_MESSAGE_MAP().
-// clang-format off
-#define DECLARE_MESSAGE_MAP()                              \
-public:                                                    \
-    const MessageMap* GetMessageMap() const override;      \
-    static const MessageMap* GetThisMessageMap();
-
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                           \
-    const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }    \
-    const MessageMap* theClass::GetThisMessageMap() {                                    \
-        using ThisClass = theClass;                                                       \
-        static const MessageMap map{baseClass::GetThisMessageMap(), {
-#define END_MESSAGE_MAP() \
-    }};                   \
-    return &map;          \
-    }
-// clang-format on
-
-namespace message_map {
-
-template <class T>
-T* self(CWnd* window) {
-    return static_cast<T*>(window);
-}
-inline CPoint pointOf(LPARAM lParam) { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
-
-template <class T>
-MessageMapEntry message(UINT msg, void (T::*fn)()) {
-    return {msg, 0, 0, [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
-                (self<T>(w)->*fn)();
-                return 0;
-            }};
-}
-template <class T>
-MessageMapEntry message(UINT msg, LRESULT (T::*fn)(CPoint)) {
-    return {msg, 0, 0, [fn](CWnd* w, WPARAM, LPARAM lp) { return (self<T>(w)->*fn)(pointOf(lp)); }};
-}
-template <class T>
-MessageMapEntry message(UINT msg, void (T::*fn)(UINT, CPoint)) {
-    return {msg, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {
-                (self<T>(w)->*fn)(static_cast<UINT>(wp), pointOf(lp));
-                return 0;
-            }};
-}
-template <class T>
-MessageMapEntry message(UINT msg, BOOL (T::*fn)(CDC*)) {
-    return {msg, 0, 0,
-            [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT { return (self<T>(w)->*fn)(reinterpret_cast<CDC*>(wp)); }};
-}
-template <class T>
-MessageMapEntry message(UINT msg, void (T::*fn)(BOOL)) {
-    return {msg, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
-                (self<T>(w)->*fn)(wp != 0);
-                return 0;
-            }};
-}
-template <class T>
-MessageMapEntry message(UINT msg, HCURSOR (T::*fn)()) {
-    return {msg, 0, 0, [fn](CWnd* w, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>((self<T>(w)->*fn)()); }};
-}
-template <class T>
-MessageMapEntry command(UINT id, void (T::*fn)()) {
-    return {WM_COMMAND, id, id, [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
-                (self<T>(w)->*fn)();
-                return 0;
-            }};
-}
-template <class T>
-MessageMapEntry commandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
-    return {WM_COMMAND, first, last, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
-                (self<T>(w)->*fn)(LOWORD(wp));
-                return 0;
-            }};
-}
-
-}  // namespace message_map
-
-#define ON_WM_PAINT() message_map::message(WM_PAINT, &ThisClass::OnPaint),
-#define ON_WM_QUERYDRAGICON() message_map::message(WM_QUERYDRAGICON, &ThisClass::OnQueryDragIcon),
-#define ON_WM_ERASEBKGND() message_map::message(WM_ERASEBKGND, &ThisClass::OnEraseBkgnd),
-#define ON_WM_ENDSESSION() message_map::message(WM_ENDSESSION, &ThisClass::OnEndSession),
-#define ON_WM_NCRBUTTONDOWN() message_map::message(WM_NCRBUTTONDOWN, &ThisClass::OnNcRButtonDown),
-#define ON_WM_NCPAINT() message_map::message(WM_NCPAINT, &ThisClass::OnNcPaint),
-#define ON_WM_NCLBUTTONDBLCLK() message_map::message(WM_NCLBUTTONDBLCLK, &ThisClass::OnNcLButtonDblClk),
-#define ON_WM_NCHITTEST() message_map::message(WM_NCHITTEST, &ThisClass::OnNcHitTest),
-#define ON_WM_LBUTTONUP() message_map::message(WM_LBUTTONUP, &ThisClass::OnLButtonUp),
-#define ON_COMMAND(id, handler) message_map::command(id, &ThisClass::handler),
-#define ON_COMMAND_RANGE(first, last, handler) message_map::commandRange(first, last, &ThisClass::handler),

@@ -69,7 +69,7 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) { return moduleName ? nullptr : ownM
 int LoadStringA(HMODULE module, UINT id, LPSTR buffer, int max) {
     if (!buffer || max <= 0) return 0;
     buffer[0] = '\0';
-    if (!isOwnModule(module)) return 0;
+    if (!isOwnModule(module) || platform::faults::ResourceMissing("STRING", id)) return 0;
     std::optional<std::string> text;
     {
         ResourceStore& s = store();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 #include <xcb/xcb.h>
 
@@ -47,11 +48,22 @@ bool chooseBackend(int argc, char** argv) {
     return false;
 }
 
+// Qt has no picture format for a screen of fewer than 15 bits of colour (in
+// practice an 8-bit one of 256 colours): it would show nothing and warn at
+// every repaint.
+bool screenHasEnoughColours() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->depth() >= 15) return true;
+    std::fprintf(stderr, "velomire: needs a screen of 15-bit colour or more (this one has %d-bit)\n", screen->depth());
+    return false;
+}
+
 }  // namespace
 
 int WithApplication(int& argc, char** argv, const std::function<int()>& body) {
     if (!chooseBackend(argc, argv)) return 1;
     QApplication application(argc, argv);
+    if (!screenHasEnoughColours()) return 1;
     return body();
 }
 

@@ -37,7 +37,8 @@ namespace platform::native {
 // Runs body with the application object alive and returns its result. The
 // display backend is X11 when an X server is reachable, else native Wayland
 // where Qt's plugin is installed, unless the user chose one (QT_QPA_PLATFORM,
-// -platform); with neither it says so on standard error and returns 1.
+// -platform); with neither it says so on standard error and returns 1, as it
+// does, without running body, on a screen of fewer than 15 bits of colour.
 int WithApplication(int& argc, char** argv, const std::function<int()>& body);
 // Creates a headless application object for tests unless one exists; it lives
 // as long as the process.

@@ -1,25 +1,12 @@
 #include "platform/registry.h"
 
-#include "platform/shell/xdg.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "platform/registry/settings_file.h"
+#include "platform/shell/xdg.h"
 
 struct HKEY__ {
     std::string file;
@@ -29,14 +16,7 @@ struct HKEY__ {
 
 namespace {
 
-struct Value {
-    DWORD type = REG_SZ;
-    std::string bytes;  // REG_SZ with its terminating NUL
-};
-
-// The file as its lines (without their line feed), so that a rewrite changes
-// only the lines it must and keeps comments, blank lines and lines it cannot read.
-using IniFile = std::vector<std::string>;
+using namespace platform;
 
 std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> parts;
@@ -58,305 +38,19 @@ std::optional<HKEY__> keyFor(HKEY parent, LPCSTR subKey) {
         if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos ||
             part.find_first_of("[]\n\r") != std::string::npos)
             return std::nullopt;
-    const std::string config = platform::XdgConfigHome();
+    const std::string config = XdgConfigHome();
     if (config.empty()) return std::nullopt;
     return HKEY__{config + "/" + parts[1] + "/" + parts[2] + ".conf", parts.size() == 4 ? parts[3] : "", {}};
-}
-
-std::optional<IniFile> readIni(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    IniFile ini;
-    std::string line;
-    while (std::getline(in, line)) ini.push_back(line);
-    return ini;
-}
-
-std::string_view withoutCarriageReturn(const std::string& line) {
-    std::string_view text = line;
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    return text;
-}
-
-std::optional<std::string> groupName(const std::string& line) {
-    const std::string_view text = withoutCarriageReturn(line);
-    const auto close = text.find(']');
-    if (text.empty() || text[0] != '[' || close == std::string_view::npos) return std::nullopt;
-    return std::string(text.substr(1, close - 1));
-}
-
-// The name and the raw text after "=" of a value line.
-std::optional<std::pair<std::string, std::string>> valueLine(const std::string& line) {
-    const std::string_view text = withoutCarriageReturn(line);
-    if (text.empty() || text[0] == ';' || text[0] == '#' || text[0] == '[') return std::nullopt;
-    const auto equals = text.find('=');
-    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
-    return std::pair{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
-}
-
-// Where a group's lines are: whether it has a header, the value lines of one
-// name in it, and the line after its last non-blank line (where a new value goes).
-struct GroupLines {
-    bool found = false;
-    std::vector<std::size_t> named;
-    std::size_t end = 0;
-};
-
-GroupLines scanGroup(const IniFile& ini, const std::string& group, const std::string& name) {
-    GroupLines where;
-    bool inside = false;
-    for (std::size_t i = 0; i < ini.size(); ++i) {
-        if (auto header = groupName(ini[i])) {
-            inside = *header == group;
-            if (inside) where.found = true, where.end = i + 1;
-            continue;
-        }
-        if (!inside) continue;
-        if (!withoutCarriageReturn(ini[i]).empty()) where.end = i + 1;
-        auto value = valueLine(ini[i]);
-        if (value && value->first == name) where.named.push_back(i);
-    }
-    return where;
-}
-
-bool hasGroup(const IniFile& ini, const std::string& group) { return scanGroup(ini, group, "").found; }
-
-// A name read twice has its last value, so a write keeps that line and drops the others.
-void setLine(IniFile& ini, const std::string& group, const std::string& name, const std::string& raw) {
-    GroupLines where = scanGroup(ini, group, name);
-    if (where.named.empty()) {
-        ini.insert(ini.begin() + static_cast<std::ptrdiff_t>(where.end), name + '=' + raw);
-        return;
-    }
-    ini[where.named.back()] = name + '=' + raw;
-    for (auto i = where.named.rbegin() + 1; i != where.named.rend(); ++i)
-        ini.erase(ini.begin() + static_cast<std::ptrdiff_t>(*i));
-}
-
-void addGroup(IniFile& ini, const std::string& group) {
-    if (!ini.empty() && !withoutCarriageReturn(ini.back()).empty()) ini.push_back("");
-    ini.push_back('[' + group + ']');
-}
-
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::optional<std::string> parseHexBytes(const std::string& text) {
-    std::string bytes;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char* end = nullptr;
-        const unsigned long byte = std::strtoul(text.c_str() + i, &end, 16);
-        const std::size_t used = static_cast<std::size_t>(end - (text.c_str() + i));
-        if (used == 0 || used > 2 || byte > 0xFF) return std::nullopt;
-        bytes += static_cast<char>(byte);
-        i += used;
-        if (i < text.size() && text[i++] != ',') return std::nullopt;
-    }
-    return bytes;
-}
-
-std::optional<std::string> unquote(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\') {
-            if (i + 2 >= text.size()) return std::nullopt;
-            const char escaped = text[++i];
-            c = escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
-        }
-        out += c;
-    }
-    return out;
-}
-
-std::optional<Value> decode(const std::string& raw) {
-    if (startsWith(raw, "dword:")) {
-        const std::string digits = raw.substr(6);
-        char* end = nullptr;
-        const unsigned long number = std::strtoul(digits.c_str(), &end, 16);
-        if (digits.empty() || digits.size() > 8 || *end != '\0') return std::nullopt;
-        const DWORD dword = static_cast<DWORD>(number);
-        return Value{REG_DWORD, std::string(reinterpret_cast<const char*>(&dword), sizeof dword)};
-    }
-    if (startsWith(raw, "hex")) {
-        DWORD type = REG_BINARY;
-        std::size_t colon = 3;
-        if (startsWith(raw, "hex(")) {
-            const auto close = raw.find("):");
-            if (close == std::string::npos) return std::nullopt;
-            type = static_cast<DWORD>(std::strtoul(raw.c_str() + 4, nullptr, 16));
-            colon = close + 1;
-        }
-        if (colon >= raw.size() || raw[colon] != ':') return Value{REG_SZ, raw + '\0'};
-        auto bytes = parseHexBytes(raw.substr(colon + 1));
-        if (!bytes) return std::nullopt;
-        return Value{type, *bytes};
-    }
-    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
-        auto text = unquote(raw);
-        if (!text) return std::nullopt;
-        return Value{REG_SZ, *text + '\0'};
-    }
-    return Value{REG_SZ, raw + '\0'};
-}
-
-std::string hexBytes(const std::string& bytes) {
-    std::string out;
-    char byte[4];
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(byte, sizeof byte, i ? ",%02x" : "%02x", static_cast<unsigned char>(bytes[i]));
-        out += byte;
-    }
-    return out;
-}
-
-std::string quote(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '\\' || c == '"') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
-
-std::string encodeText(const std::string& text) {
-    const bool ambiguous = startsWith(text, "dword:") || startsWith(text, "hex") || startsWith(text, "\"") ||
-                           text.find_first_of("\n\r") != std::string::npos;
-    return ambiguous ? quote(text) : text;
-}
-
-std::string encode(DWORD type, const std::string& bytes) {
-    if (type == REG_SZ && !bytes.empty() && bytes.back() == '\0' && bytes.find('\0') == bytes.size() - 1)
-        return encodeText(bytes.substr(0, bytes.size() - 1));
-    if (type == REG_DWORD && bytes.size() == 4) {
-        DWORD dword;
-        std::memcpy(&dword, bytes.data(), sizeof dword);
-        char text[16];
-        std::snprintf(text, sizeof text, "dword:%08x", dword);
-        return text;
-    }
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, type == REG_BINARY ? "hex:" : "hex(%x):", type);
-    return prefix + hexBytes(bytes);
-}
-
-std::string serialise(const IniFile& ini) {
-    std::string out;
-    for (const std::string& line : ini) out += line + '\n';
-    return out;
-}
-
-bool makeDirectories(const std::string& directory) {
-    for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
-        const std::string prefix = directory.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) return true;
-    }
-}
-
-std::string directoryOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
-
-// The path a chain of symbolic links ends at (the path itself when it is none).
-std::string resolveLinks(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        char target[4096];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (length <= 0) break;
-        const std::string next(target, static_cast<std::size_t>(length));
-        path = next[0] == '/' ? next : directoryOf(path) + '/' + next;
-    }
-    return path;
-}
-
-// A temporary file of ours: the settings file's name, "." and mkstemp's six characters.
-bool isOurTemporary(const std::string& name, const std::string& fileName) {
-    if (name.size() != fileName.size() + 7 || name.compare(0, fileName.size() + 1, fileName + '.') != 0) return false;
-    for (std::size_t i = fileName.size() + 1; i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-    return true;
-}
-
-// Temporary files that a writer killed midway left behind; only a writer holding
-// the lock ever has one, so with the lock held every one there is stale.
-void removeStaleTemporaries(const std::string& file) {
-    const std::string fileName = file.substr(file.rfind('/') + 1);
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(directoryOf(file), error), end; !error && it != end;
-         it.increment(error))
-        if (isOurTemporary(it->path().filename().string(), fileName)) std::filesystem::remove(it->path(), error);
-}
-
-// Held from a process's first write to a settings file until it exits.
-bool holdWriteLock(const std::string& file) {
-    static std::mutex mutex;
-    static std::map<std::string, int> held;
-    std::lock_guard lock(mutex);
-    if (held.count(file)) return true;
-    const int fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) {
-            ::close(fd);
-            return false;
-        }
-    held[file] = fd;
-    removeStaleTemporaries(resolveLinks(file));
-    return true;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A settings file that is a link (a dotfile manager's) is written where it leads,
-// so the link stays; its mode stays too.
-bool replaceFile(const std::string& link, const std::string& contents) {
-    const std::string file = resolveLinks(link);
-    struct stat old {};
-    const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-    std::string temp = file + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dir = ::open(directoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 // Rewrites the file with the key's pending values in one replacement; the caller
 // holds the write lock.
 LONG writePending(HKEY__& key) {
-    IniFile ini = readIni(key.file).value_or(IniFile{});
-    if (!key.group.empty() && !hasGroup(ini, key.group)) addGroup(ini, key.group);
-    for (const auto& [name, raw] : key.pending) setLine(ini, key.group, name, raw);
+    IniFile ini = ReadIni(key.file).value_or(IniFile{});
+    if (!key.group.empty() && !HasGroup(ini, key.group)) AddGroup(ini, key.group);
+    for (const auto& [name, raw] : key.pending) SetValue(ini, key.group, name, raw);
     key.pending.clear();
-    return replaceFile(key.file, serialise(ini)) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-}
-
-bool validValueName(const std::string& name) {
-    return !name.empty() && name.find_first_of("=\n\r") == std::string::npos && name[0] != '[' && name[0] != ';' &&
-           name[0] != '#';
+    return ReplaceIni(key.file, ini) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 }  // namespace
@@ -366,21 +60,20 @@ LONG RegOpenKeyA(HKEY parent, LPCSTR subKey, HKEY* result) {
     *result = nullptr;
     auto key = keyFor(parent, subKey);
     if (!key) return ERROR_FILE_NOT_FOUND;
-    auto ini = readIni(key->file);
-    if (!ini || (!key->group.empty() && !hasGroup(*ini, key->group))) return ERROR_FILE_NOT_FOUND;
+    auto ini = ReadIni(key->file);
+    if (!ini || (!key->group.empty() && !HasGroup(*ini, key->group))) return ERROR_FILE_NOT_FOUND;
     *result = new HKEY__(*key);
     return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, void*, HKEY* result,
-                     DWORD* disposition) {
+LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, void*, HKEY* result, DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     auto key = keyFor(parent, subKey);
     if (!key) return ERROR_ACCESS_DENIED;
-    if (!makeDirectories(directoryOf(key->file)) || !holdWriteLock(key->file)) return ERROR_ACCESS_DENIED;
-    auto ini = readIni(key->file);
-    const bool exists = ini && (key->group.empty() || hasGroup(*ini, key->group));
+    if (!MakeFoldersFor(key->file) || !HoldWriteLock(key->file)) return ERROR_ACCESS_DENIED;
+    auto ini = ReadIni(key->file);
+    const bool exists = ini && (key->group.empty() || HasGroup(*ini, key->group));
     if (!exists) {
         const LONG status = writePending(*key);
         if (status != ERROR_SUCCESS) return status;
@@ -394,14 +87,13 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* dat
     if (!key || key == HKEY_CURRENT_USER) return ERROR_INVALID_HANDLE;
     if (data && !dataSize) return ERROR_INVALID_PARAMETER;
     const std::string name = valueName ? valueName : "";
-    std::optional<Value> value;
+    std::optional<RegistryValue> value;
     for (const auto& [pendingName, raw] : key->pending)
-        if (pendingName == name) value = decode(raw);
+        if (pendingName == name) value = DecodeValue(raw);
     if (!value) {
-        auto ini = readIni(key->file);
+        auto ini = ReadIni(key->file);
         if (!ini) return ERROR_FILE_NOT_FOUND;
-        const GroupLines where = scanGroup(*ini, key->group, name);
-        if (!where.named.empty()) value = decode(valueLine((*ini)[where.named.back()])->second);
+        if (auto raw = FindValue(*ini, key->group, name)) value = DecodeValue(*raw);
     }
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (type) *type = value->type;
@@ -420,11 +112,11 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* dat
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
     if (!key || key == HKEY_CURRENT_USER || key->group.empty()) return ERROR_INVALID_HANDLE;
     const std::string name = valueName ? valueName : "";
-    if (!validValueName(name) || (!data && dataSize)) return ERROR_INVALID_PARAMETER;
+    if (!ValidValueName(name) || (!data && dataSize)) return ERROR_INVALID_PARAMETER;
     std::string bytes(reinterpret_cast<const char*>(data), dataSize);
     if (type == REG_SZ && (bytes.empty() || bytes.back() != '\0')) bytes += '\0';
-    if (!holdWriteLock(key->file)) return ERROR_ACCESS_DENIED;
-    const std::string raw = encode(type, bytes);
+    if (!HoldWriteLock(key->file)) return ERROR_ACCESS_DENIED;
+    const std::string raw = EncodeValue(type, bytes);
     std::erase_if(key->pending, [&](const auto& value) { return value.first == name; });
     key->pending.emplace_back(name, raw);
     return ERROR_SUCCESS;

@@ -5,7 +5,8 @@
 // none. A comma-separated list of:
 //   no-directdraw            DirectDrawCreate fails
 //   offscreen-surfaces=N     only N off-screen surfaces can be made
-//   missing-resource=T/ID    the resource of type T (e.g. BITMAP) and id is missing
+//   missing-resource=T/ID    the resource of type T (e.g. BITMAP, or STRING for the
+//                            string table) and id is missing
 //   broken-resource=T/ID     the resource's bytes are garbage
 #pragma once
 

@@ -454,6 +454,42 @@ INSTANTIATE_TEST_SUITE_P(
                        "Не могу создать изображение стрелок циферблата"}),
     [](const ::testing::TestParamInfo<StartupFailure>& info) { return std::string(info.param.name); });
 
+// ---- Without the application's name ----
+
+// Without string 57344 the program takes its file's name ("velomire") for its
+// settings file and its message boxes, and the window's title, loaded from that
+// string, is empty. (Qt gives the window manager's UTF-8 title, _NET_WM_NAME,
+// the program's name instead: it never leaves that one empty.)
+TEST_F(RunningClock, WithoutItsNameTheClockHasNoTitleAndKeepsItsSettingsUnderItsFileName) {
+#ifndef VELOMIRE_TEST_FAULTS
+    GTEST_SKIP() << "the program is built without fault injection";
+#endif
+    e2e::Clock clock(display, user, {{"VELOMIRE_TEST_FAULTS", "missing-resource=STRING/57344"}});
+    ASSERT_NE(clock.waitForWindow(30s, ""), 0u) << clock.output();
+    EXPECT_EQ(clock.property("WM_NAME"), "WM_NAME(STRING) = \n");
+    run("sleep 0.5");
+    closeWithEsc(clock);
+    std::ifstream settings(user.config() + "/Quenbrak/velomire.conf");
+    const std::string contents((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(contents.find("\nSound=1\n"), std::string::npos) << contents;
+    EXPECT_FALSE(std::filesystem::exists(user.settingsPath()));
+}
+
+TEST_F(RunningClock, WithoutItsNameAStartUpErrorIsCaptionedWithItsFileName) {
+#ifndef VELOMIRE_TEST_FAULTS
+    GTEST_SKIP() << "the program is built without fault injection";
+#endif
+    e2e::Clock clock(display, user, {{"VELOMIRE_TEST_FAULTS", "missing-resource=STRING/57344,no-directdraw"}});
+    std::string box;
+    ASSERT_TRUE(e2e::eventually(
+        [&] { return !(box = display.x(e2e::SearchOwnWindows(clock.pid()) + " --name '^velomire$'")).empty(); }, 10s))
+        << clock.output();
+    display.x("xdotool windowactivate --sync " + box.substr(0, box.find('\n')) + " key Return");
+    const auto code = clock.waitForExit(5s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+}
+
 // ---- Closing ----
 
 TEST_F(RunningClock, EscSavesStopsAndExitsWithinASecond) {

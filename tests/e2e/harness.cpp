@@ -290,10 +290,9 @@ Clock::~Clock() { stop(m_pid); }
 // xdotool matches any one of the conditions unless told to match them all.
 std::string SearchOwnWindows(pid_t pid) { return "xdotool search --all --onlyvisible --pid " + std::to_string(pid); }
 
-unsigned long Clock::waitForWindow(std::chrono::milliseconds timeout) {
-    auto shown = [this] {
-        const std::string ids =
-            m_display.x(SearchOwnWindows(m_pid) + " --name '^Velomire$'");
+unsigned long Clock::waitForWindow(std::chrono::milliseconds timeout, const std::string& title) {
+    auto shown = [&] {
+        const std::string ids = m_display.x(SearchOwnWindows(m_pid) + " --name '^" + title + "$'");
         m_window = parseWindowId(ids);
         return m_window != 0;
     };

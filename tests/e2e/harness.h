@@ -115,8 +115,9 @@ public:
     Clock& operator=(const Clock&) = delete;
 
     pid_t pid() const { return m_pid; }
-    // The clock window's id, waiting for it to be shown; 0 when it never is.
-    unsigned long waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The clock window's id, waiting for it to be shown with its title; 0 when it never is.
+    unsigned long waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                                const std::string& title = "Velomire");
     unsigned long window() const { return m_window; }
     Geometry geometry() const;
     std::string property(const std::string& name) const;

@@ -1,8 +1,9 @@
-// Where the clock starts on desktops of other shapes: several monitors, and a
-// screen smaller than the one the place was saved on.
+// Where the clock starts on desktops of other shapes: several monitors, a
+// screen smaller than the one the place was saved on, a screen of 256 colours.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +62,24 @@ TEST(SmallerScreen, APlaceAQuarterOnTheScreenIsKept) {
         return g.x == 725 && g.y == 525;
     })) << "placed at "
         << clock.geometry().x << "," << clock.geometry().y;
+}
+
+// ---- Screens of few colours ----
+
+// Qt cannot paint on an 8-bit screen: the clock says so in one line and ends,
+// rather than showing nothing while its output fills with the painter's warnings.
+TEST(EightBitScreen, TheClockSaysInOneLineThatItNeedsMoreColoursAndEnds) {
+    e2e::Display display("800x600x8");
+    e2e::User user;
+    e2e::Clock clock(display, user);
+    const auto code = clock.waitForExit(5s);
+    const std::string output = clock.output();
+    EXPECT_LE(std::count(output.begin(), output.end(), '\n'), 1)
+        << output.size() << " bytes in 5 s, beginning: " << output.substr(0, 400);
+    ASSERT_TRUE(code.has_value()) << "still running after 5 s";
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(output, "velomire: needs a screen of 15-bit colour or more (this one has 8-bit)\n");
+    EXPECT_FALSE(std::filesystem::exists(user.settingsPath()));
 }
 
 // ---- Wayland sessions ----

@@ -307,10 +307,11 @@ TEST(CDXImageRecovery, RestoredSurfaceIsKeptAndFailedRestoreReloadsTheStoredPath
 // A platform window of the framework, placed and sized by the test.
 class TestWindow : public CWnd {
 public:
-    TestWindow(int x, int y, int size) {
+    TestWindow(int x, int y, int size) : TestWindow(x, y, size, size) {}
+    TestWindow(int x, int y, int width, int height) {
         platform::testing::StartGuiForTests();
         CreatePlatformWindow();
-        ::SetWindowPos(m_hWnd, nullptr, x, y, size, size, SWP_NOZORDER);
+        ::SetWindowPos(m_hWnd, nullptr, x, y, width, height, SWP_NOZORDER);
     }
 };
 
@@ -388,5 +389,47 @@ TEST(CDXScreenPresent, SizeAndRecoveryFromALostDisplay) {
     EXPECT_EQ(RawPixel(screen.GetBackBuffer(), 0, 0), 0u);
     EXPECT_TRUE(screen.Present());
 }
+
+// Every pixel of the back buffer reaches the window, the last column and the
+// last row too, at every display depth: each edge and their corner have colours
+// of their own, so a frame cut short or a row and a column swapped shows.
+class PresentedFrame : public ::testing::TestWithParam<int> {};
+
+COLORREF FrameColorAt(int x, int y, int width, int height) {
+    const bool lastColumn = x == width - 1, lastRow = y == height - 1;
+    if (lastColumn && lastRow) return RGB(255, 255, 255);
+    if (lastColumn) return RGB(255, 0, 0);
+    if (lastRow) return RGB(0, 255, 0);
+    return RGB(0, 0, 255);
+}
+
+TEST_P(PresentedFrame, ReachesTheWindowsLastColumnAndLastRow) {
+    Display display(GetParam());
+    constexpr int width = 7, height = 5;
+    TestWindow window(40, 50, width, height);
+    CDXScreen screen;
+    ASSERT_TRUE(screen.Create(&window, 0, 0));
+    HDC dc = screen.GetBackBufferDC();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetPixel(dc, x, y, FrameColorAt(x, y, width, height));
+    screen.ReleaseBackBufferDC(dc);
+    ASSERT_TRUE(screen.Present());
+    int paintedWidth = 0, paintedHeight = 0;
+    const auto painted = platform::testing::PaintedPixels(window.m_hWnd, &paintedWidth, &paintedHeight);
+    ASSERT_EQ(paintedWidth, width);
+    ASSERT_EQ(paintedHeight, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = FrameColorAt(x, y, width, height);
+            const std::uint32_t expected = 0xFF000000u | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+            EXPECT_EQ(painted[static_cast<std::size_t>(y) * width + x], expected) << "at " << x << "," << y;
+        }
+    screen.ReleaseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(CDXScreenPresent, PresentedFrame, ::testing::Values(8, 16, 24, 32),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "At" + std::to_string(info.param) + "BitsPerPixel";
+                         });
 
 }  // namespace
