@@ -1,5 +1,5 @@
-// The clock at the end of a session: signals, the display going away, and how
-// quickly the process is gone after its window closes.
+// The clock at the end of a session: signals, the session manager, the display
+// going away.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -55,6 +55,36 @@ INSTANTIATE_TEST_SUITE_P(Clock, EndingSignals,
                          [](const ::testing::TestParamInfo<EndingSignal>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(SessionEnd, TheSessionManagersEndOfSessionRunsTheClosePathAndKeepsTheNewPlace) {
+    user.writeSettings("[Settings]\nSound=7\n");
+    e2e::SessionManager manager(user);
+    e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
+    dragToNewPlace(clock);
+    ASSERT_TRUE(e2e::eventually([&] { return manager.log().find("registered ") != std::string::npos; }))
+        << "the clock never joined the session: " << manager.log() << clock.output();
+    manager.endSession();
+    const auto code = clock.waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end: " << manager.log() << clock.output();
+    EXPECT_EQ(*code, 0) << clock.output();
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
+    EXPECT_NE(manager.log().find("save-yourself-done\n"), std::string::npos) << manager.log();
+}
+
+// A session saved on the way (a checkpoint) goes on, and so does the clock.
+TEST_F(SessionEnd, TheSessionManagersCheckpointLeavesTheClockRunning) {
+    user.writeSettings("[Settings]\nSound=7\n");
+    e2e::SessionManager manager(user);
+    e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
+    dragToNewPlace(clock);
+    ASSERT_TRUE(e2e::eventually([&] { return manager.log().find("registered ") != std::string::npos; }))
+        << "the clock never joined the session: " << manager.log() << clock.output();
+    manager.checkpoint();
+    ASSERT_TRUE(e2e::eventually([&] { return manager.log().find("save-yourself-done") != std::string::npos; }))
+        << manager.log() << clock.output();
+    EXPECT_FALSE(clock.waitForExit(1s).has_value()) << "the clock ended: " << manager.log() << clock.output();
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
+}
 
 TEST_F(SessionEnd, TheDisplayGoingAwayKeepsTheNewPlace) {
     user.writeSettings("[Settings]\nSound=0\n");
