@@ -71,6 +71,24 @@ TEST_F(SessionEnd, TheSessionManagersEndOfSessionRunsTheClosePathAndKeepsTheNewP
     EXPECT_NE(manager.log().find("save-yourself-done\n"), std::string::npos) << manager.log();
 }
 
+TEST_F(SessionEnd, TheSessionManagersEndOfSessionWithTheMenuOpenClosesInOrder) {
+    user.writeSettings("[Settings]\nSound=7\n");
+    e2e::SessionManager manager(user);
+    e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
+    dragToNewPlace(clock);
+    ASSERT_TRUE(e2e::eventually([&] { return manager.log().find("registered ") != std::string::npos; }))
+        << "the clock never joined the session: " << manager.log() << clock.output();
+    display.x("xdotool mousemove 1000 300 click 3");
+    ASSERT_TRUE(e2e::eventually([&] {
+        return !display.x(e2e::SearchOwnWindows(clock.pid()) + " --name '^Velomire menu$' 2>/dev/null").empty();
+    })) << "no menu";
+    manager.endSession();
+    const auto code = clock.waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end: " << manager.log() << clock.output();
+    EXPECT_EQ(*code, 0) << clock.output();
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
+}
+
 // A session saved on the way (a checkpoint) goes on, and so does the clock.
 TEST_F(SessionEnd, TheSessionManagersCheckpointLeavesTheClockRunning) {
     user.writeSettings("[Settings]\nSound=7\n");
