@@ -325,7 +325,7 @@ std::map<std::string, std::string> Compositor::clientEnvironment() const {
 
 Picture Compositor::capture() const {
     const std::string shots = m_root + "/shots";
-    run("cd '" + shots + "' && XDG_RUNTIME_DIR='" + m_root + "' WAYLAND_DISPLAY=wayland-test weston-screenshooter");
+    run("cd '" + shots + "' && XDG_RUNTIME_DIR='" + m_root + "' WAYLAND_DISPLAY=wayland-test weston-screenshooter 2>/dev/null");
     std::string bytes;
     for (const auto& shot : std::filesystem::directory_iterator(shots)) {
         bytes = run("convert '" + shot.path().string() + "' -depth 8 rgb:-");
