@@ -69,6 +69,8 @@ TEST_F(SessionEnd, TheSessionManagersEndOfSessionRunsTheClosePathAndKeepsTheNewP
     EXPECT_EQ(*code, 0) << clock.output();
     EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
     EXPECT_NE(manager.log().find("save-yourself-done\n"), std::string::npos) << manager.log();
+    // It comes back at log-on through its own autostart entry alone.
+    EXPECT_NE(manager.log().find("restart-style-hint 3\n"), std::string::npos) << "restart never: " << manager.log();
 }
 
 TEST_F(SessionEnd, TheSessionManagersEndOfSessionWithTheMenuOpenClosesInOrder) {

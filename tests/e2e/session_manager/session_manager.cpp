@@ -82,8 +82,16 @@ void closeConnection(SmsConn connection, SmPointer, int count, char** reasons) {
     drop(connection);
 }
 
+// Whether and how the client wants to come back in the next session.
 void setProperties(SmsConn, SmPointer, int count, SmProp** properties) {
-    for (int i = 0; i < count; ++i) SmFreeProperty(properties[i]);
+    for (int i = 0; i < count; ++i) {
+        const SmProp& property = *properties[i];
+        // A CARD8, though Qt sends the bytes of an int.
+        if (std::strcmp(property.name, SmRestartStyleHint) == 0 && property.num_vals == 1 &&
+            property.vals[0].length >= 1)
+            report("restart-style-hint " + std::to_string(*static_cast<unsigned char*>(property.vals[0].value)));
+        SmFreeProperty(properties[i]);
+    }
     std::free(properties);
 }
 
