@@ -73,7 +73,13 @@ void WhenSessionEnds(std::function<void()> onEnd) {
 // Qt cannot tell a log-out from a checkpoint here: the data is kept, and the
 // session manager's order to end, if it comes, closes the windows.
 void WhenSessionSaves(std::function<void()> onSave) {
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, [onSave](QSessionManager&) { onSave(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, [onSave](QSessionManager& manager) {
+        // The program comes back at log-on by its own autostart entry alone: a
+        // restart by the session would be a second clock, and Qt's restart
+        // command line (-session) is not one the program takes.
+        manager.setRestartHint(QSessionManager::RestartNever);
+        onSave();
+    });
 }
 
 // Exit handlers run in the reverse order of their registration, mixed with the
