@@ -56,54 +56,60 @@ INSTANTIATE_TEST_SUITE_P(Clock, EndingSignals,
                              return std::string(info.param.name);
                          });
 
-TEST_F(SessionEnd, TheSessionManagersEndOfSessionRunsTheClosePathAndKeepsTheNewPlace) {
-    user.writeSettings("[Settings]\nSound=7\n");
-    e2e::SessionManager manager(user);
+// A clock in a session of the tests' own session manager, moved to 926,224.
+class ManagedSession : public SessionEnd {
+protected:
+    const Settings kMoved{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}};
+    e2e::SessionManager manager{user};
+
+    ManagedSession() { user.writeSettings("[Settings]\nSound=7\n"); }
+
+    void joinAndMove(e2e::Clock& clock) {
+        dragToNewPlace(clock);
+        ASSERT_TRUE(e2e::eventually([&] { return managerSaw("registered "); }))
+            << "the clock never joined the session: " << manager.log() << clock.output();
+    }
+
+    bool managerSaw(const std::string& line) const { return manager.log().find(line) != std::string::npos; }
+
+    void expectClosedInOrder(e2e::Clock& clock) {
+        const auto code = clock.waitForExit(5s);
+        ASSERT_TRUE(code.has_value()) << "the clock did not end: " << manager.log() << clock.output();
+        EXPECT_EQ(*code, 0) << clock.output();
+        EXPECT_EQ(user.settings(), kMoved);
+    }
+};
+
+TEST_F(ManagedSession, TheEndOfSessionRunsTheClosePathAndKeepsTheNewPlace) {
     e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
-    dragToNewPlace(clock);
-    ASSERT_TRUE(e2e::eventually([&] { return manager.log().find("registered ") != std::string::npos; }))
-        << "the clock never joined the session: " << manager.log() << clock.output();
+    joinAndMove(clock);
     manager.endSession();
-    const auto code = clock.waitForExit(5s);
-    ASSERT_TRUE(code.has_value()) << "the clock did not end: " << manager.log() << clock.output();
-    EXPECT_EQ(*code, 0) << clock.output();
-    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
-    EXPECT_NE(manager.log().find("save-yourself-done\n"), std::string::npos) << manager.log();
+    expectClosedInOrder(clock);
+    EXPECT_TRUE(managerSaw("save-yourself-done\n")) << manager.log();
     // It comes back at log-on through its own autostart entry alone.
-    EXPECT_NE(manager.log().find("restart-style-hint 3\n"), std::string::npos) << "restart never: " << manager.log();
+    EXPECT_TRUE(managerSaw("restart-style-hint 3\n")) << "restart never: " << manager.log();
 }
 
-TEST_F(SessionEnd, TheSessionManagersEndOfSessionWithTheMenuOpenClosesInOrder) {
-    user.writeSettings("[Settings]\nSound=7\n");
-    e2e::SessionManager manager(user);
+TEST_F(ManagedSession, TheEndOfSessionWithTheMenuOpenClosesInOrder) {
     e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
-    dragToNewPlace(clock);
-    ASSERT_TRUE(e2e::eventually([&] { return manager.log().find("registered ") != std::string::npos; }))
-        << "the clock never joined the session: " << manager.log() << clock.output();
+    joinAndMove(clock);
     display.x("xdotool mousemove 1000 300 click 3");
     ASSERT_TRUE(e2e::eventually([&] {
         return !display.x(e2e::SearchOwnWindows(clock.pid()) + " --name '^Velomire menu$' 2>/dev/null").empty();
     })) << "no menu";
     manager.endSession();
-    const auto code = clock.waitForExit(5s);
-    ASSERT_TRUE(code.has_value()) << "the clock did not end: " << manager.log() << clock.output();
-    EXPECT_EQ(*code, 0) << clock.output();
-    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
+    expectClosedInOrder(clock);
 }
 
 // A session saved on the way (a checkpoint) goes on, and so does the clock.
-TEST_F(SessionEnd, TheSessionManagersCheckpointLeavesTheClockRunning) {
-    user.writeSettings("[Settings]\nSound=7\n");
-    e2e::SessionManager manager(user);
+TEST_F(ManagedSession, ACheckpointWritesTheSettingsAndLeavesTheClockRunning) {
     e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
-    dragToNewPlace(clock);
-    ASSERT_TRUE(e2e::eventually([&] { return manager.log().find("registered ") != std::string::npos; }))
-        << "the clock never joined the session: " << manager.log() << clock.output();
+    joinAndMove(clock);
     manager.checkpoint();
-    ASSERT_TRUE(e2e::eventually([&] { return manager.log().find("save-yourself-done") != std::string::npos; }))
+    ASSERT_TRUE(e2e::eventually([&] { return managerSaw("save-yourself-done\n"); }))
         << manager.log() << clock.output();
     EXPECT_FALSE(clock.waitForExit(1s).has_value()) << "the clock ended: " << manager.log() << clock.output();
-    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
+    EXPECT_EQ(user.settings(), kMoved);
 }
 
 TEST_F(SessionEnd, TheDisplayGoingAwayKeepsTheNewPlace) {

@@ -21,6 +21,7 @@
 namespace {
 
 std::vector<IceConn> g_connections;
+std::vector<SmsConn> g_clients;
 bool g_shuttingDown = false;
 
 void report(const std::string& line) {
@@ -31,12 +32,13 @@ void report(const std::string& line) {
 // Only clients on this machine's own sockets, which need no cookie.
 Bool localOnly(char* hostName) { return hostName && std::strncmp(hostName, "local/", 6) == 0; }
 
+// A client coming back keeps its identifier.
 Status registerClient(SmsConn connection, SmPointer, char* previousId) {
     char* id = previousId ? previousId : SmsGenerateClientID(connection);
-    if (!id || !SmsRegisterClientReply(connection, id)) return 0;
-    report(std::string("registered ") + id);
-    if (id != previousId) std::free(id);
-    return 1;
+    const bool registered = id && SmsRegisterClientReply(connection, id);
+    if (registered) report(std::string("registered ") + id);
+    std::free(id);
+    return registered;
 }
 
 void interactRequest(SmsConn connection, SmPointer, int) {
@@ -63,8 +65,6 @@ void saveYourselfDone(SmsConn connection, SmPointer, Bool success) {
     else
         SmsSaveComplete(connection);
 }
-
-std::vector<SmsConn> g_clients;
 
 // Ends the XSMP side of a client and its ICE connection; ICE frees the
 // connection once the message being processed is done.
@@ -194,13 +194,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no local socket to listen on\n");
         return 1;
     }
+    const int signals = signalsToRead();
     const std::string addressFile = argv[1];
     char* address = IceComposeNetworkIdList(1, &local);
     std::ofstream(addressFile + ".part") << address;
     std::free(address);
     std::rename((addressFile + ".part").c_str(), addressFile.c_str());
 
-    const int signals = signalsToRead();
     for (;;) {
         std::vector<pollfd> fds{{signals, POLLIN, 0}, {IceGetListenConnectionNumber(local), POLLIN, 0}};
         for (IceConn connection : g_connections) fds.push_back({IceConnectionNumber(connection), POLLIN, 0});
