@@ -296,8 +296,14 @@ Compositor::Compositor(X x) {
     std::ofstream(m_root + "/weston.ini") << "[shell]\nbackground-color=0xff204080\npanel-position=none\n"
                                              "locking=false\n";
     // --debug lets the screenshooter in.
-    std::vector<std::string> argv{"weston",       "--backend=headless-backend.so", "--use-pixman", "--width=1024",
-                                  "--height=768", "--socket=wayland-test",         "--idle-time=0", "--debug",
+    std::vector<std::string> argv{"weston",
+                                  "--backend=headless-backend.so",
+                                  "--use-pixman",
+                                  "--width=" + std::to_string(kWidth),
+                                  "--height=" + std::to_string(kHeight),
+                                  "--socket=wayland-test",
+                                  "--idle-time=0",
+                                  "--debug",
                                   "--config=" + m_root + "/weston.ini"};
     if (x == X::Xwayland) argv.push_back("--xwayland");
     m_pid = spawn(argv, {{"XDG_RUNTIME_DIR", m_root}}, m_root, m_root + "/weston.log");
@@ -309,7 +315,7 @@ Compositor::Compositor(X x) {
         const auto at = text.find(mark) + mark.size();
         m_xDisplay = text.substr(at, text.find('\n', at) - at);
     }
-    if (!eventually([&] { return capture().at(512, 384) == kBackground; }))
+    if (!eventually([&] { return capture().at(kWidth / 2, kHeight / 2) == kBackground; }))
         throw std::runtime_error("weston did not start: " + log());
 }
 
@@ -325,15 +331,16 @@ std::map<std::string, std::string> Compositor::clientEnvironment() const {
 
 Picture Compositor::capture() const {
     const std::string shots = m_root + "/shots";
-    run("cd '" + shots + "' && XDG_RUNTIME_DIR='" + m_root + "' WAYLAND_DISPLAY=wayland-test weston-screenshooter 2>/dev/null");
+    run("cd '" + shots + "' && XDG_RUNTIME_DIR='" + m_root +
+        "' WAYLAND_DISPLAY=wayland-test weston-screenshooter 2>/dev/null");
     std::string bytes;
     for (const auto& shot : std::filesystem::directory_iterator(shots)) {
         bytes = run("convert '" + shot.path().string() + "' -depth 8 rgb:-");
         std::filesystem::remove(shot.path());
     }
     std::vector<unsigned char> rgb(bytes.begin(), bytes.end());
-    rgb.resize(1024 * 768 * 3);
-    return Picture(1024, 768, std::move(rgb));
+    rgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    return Picture(kWidth, kHeight, std::move(rgb));
 }
 
 std::string Compositor::log() const { return readFile(m_root + "/weston.log"); }

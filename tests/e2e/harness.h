@@ -1,6 +1,7 @@
-// End-to-end harness: a private Xvfb display with openbox, the real program
-// started with a private HOME, XDG_CONFIG_HOME and working directory, and the
-// X tools (xdotool, xprop, xwininfo, ImageMagick) to drive and look at it.
+// End-to-end harness: a private Xvfb display with openbox (or a headless
+// weston), the real program started with a private HOME, XDG_CONFIG_HOME and
+// working directory, the X tools (xdotool, xprop, xwininfo, ImageMagick) to
+// drive and look at it, and a session manager of the tests' own.
 // Everything started here is stopped and removed when the objects go away,
 // also when a test fails.
 #pragma once
@@ -144,11 +145,12 @@ private:
     std::string m_log;
 };
 
-// A private Wayland compositor: weston, headless, drawing with pixman onto a
-// 1024x768 output of one colour (kBackground), optionally with Xwayland.
+// A private Wayland compositor: weston, headless, drawing with pixman onto one
+// output of one colour (kBackground), optionally with Xwayland.
 class Compositor {
 public:
     static constexpr Rgb kBackground{0x20, 0x40, 0x80};
+    static constexpr int kWidth = 1024, kHeight = 768;
     enum class X { None, Xwayland };
 
     explicit Compositor(X x = X::None);

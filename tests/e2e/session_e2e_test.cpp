@@ -106,8 +106,7 @@ TEST_F(ManagedSession, ACheckpointWritesTheSettingsAndLeavesTheClockRunning) {
     e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
     joinAndMove(clock);
     manager.checkpoint();
-    ASSERT_TRUE(e2e::eventually([&] { return managerSaw("save-yourself-done\n"); }))
-        << manager.log() << clock.output();
+    ASSERT_TRUE(e2e::eventually([&] { return managerSaw("save-yourself-done\n"); })) << manager.log() << clock.output();
     EXPECT_FALSE(clock.waitForExit(1s).has_value()) << "the clock ended: " << manager.log() << clock.output();
     EXPECT_EQ(user.settings(), kMoved);
 }

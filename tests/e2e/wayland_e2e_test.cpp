@@ -14,7 +14,8 @@ namespace {
 
 using Place = std::pair<std::string, std::string>;
 const std::string kSource = VELOMIRE_SOURCE_DIR;
-const std::string kNeedsMessage = "velomire: needs an X11 display, or a Wayland display and Qt's Wayland platform plugin\n";
+const std::string kNeedsMessage =
+    "velomire: needs an X11 display, or a Wayland display and Qt's Wayland platform plugin\n";
 
 // ---- The backend ----
 
@@ -58,8 +59,9 @@ TEST(WaylandSession, WithoutAnXServerOrTheWaylandPluginTheClockSaysSoAndEnds) {
     const e2e::Display noX(e2e::ExistingServer{""});
     e2e::User user;
     const std::string hidePlugins = "mount -t tmpfs none '" VELOMIRE_QT_PLATFORM_PLUGINS "' && exec \"$0\"";
-    e2e::Clock clock(noX, user, compositor.clientEnvironment(), {},
-                     e2e::Launch{.under = {"unshare", "--user", "--map-root-user", "--mount", "sh", "-c", hidePlugins}});
+    e2e::Clock clock(
+        noX, user, compositor.clientEnvironment(), {},
+        e2e::Launch{.under = {"unshare", "--user", "--map-root-user", "--mount", "sh", "-c", hidePlugins}});
     expectTheClockSaysWhatItNeeds(clock, user);
 }
 
