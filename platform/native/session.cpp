@@ -75,7 +75,7 @@ void WhenSessionEnds(std::function<void()> onEnd) {
 void WhenSessionSaves(std::function<void()> onSave) {
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, [onSave](QSessionManager& manager) {
         // The program comes back at log-on by its own autostart entry alone: a
-        // restart by the session would be a second clock, and Qt's restart
+        // restart by the session would be a second instance, and Qt's restart
         // command line (-session) is not one the program takes.
         manager.setRestartHint(QSessionManager::RestartNever);
         onSave();
