@@ -7,10 +7,12 @@
 //   without extension), runs InitInstance and, when that returns FALSE,
 //   ExitInstance, whose result is the process's exit code.
 // - The end of the session: SIGTERM, SIGINT, SIGHUP and the session manager's
-//   end of session close message boxes and popups and send WM_CLOSE to the
-//   shown main window. When the display connection breaks, the shown main
-//   window gets WM_ENDSESSION (wParam TRUE) and the process then ends with
-//   status 1.
+//   order to end close message boxes and popups and send WM_CLOSE to the
+//   shown main window. When the session manager asks the program to save (at
+//   a log-out and at a checkpoint), the shown main window gets WM_ENDSESSION
+//   (wParam TRUE), the profile is flushed and the program runs on. When the
+//   display connection breaks, the shown main window gets WM_ENDSESSION
+//   (wParam TRUE) and the process then ends with status 1.
 // - WriteProfileString stores text under
 //   HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>, creating
 //   missing keys. The first write takes the settings lock, which the process

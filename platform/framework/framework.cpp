@@ -250,12 +250,15 @@ int AfxWinMain(int argc, char** argv) {
         platform::native::WhenSessionEnds([] {
             if (CWnd* window = runningMainWindow()) window->SendMessage(WM_CLOSE);
         });
-        // Without a display nothing can close in order; the window keeps what it can.
-        platform::native::WhenDisplayLost([] {
+        // The window keeps what it can when the process may end at any moment
+        // after; what it wrote must reach the disk now.
+        const auto keepForTheSessionEnd = [] {
             if (CWnd* window = runningMainWindow()) window->SendMessage(WM_ENDSESSION, TRUE);
-            // The process ends right after: what the window wrote must reach the disk now.
             if (CWinApp* app = AfxGetApp()) app->FlushProfile();
-        });
+        };
+        platform::native::WhenSessionSaves(keepForTheSessionEnd);
+        // Without a display nothing can close in order.
+        platform::native::WhenDisplayLost(keepForTheSessionEnd);
         CWinApp* app = AfxGetApp();
         if (app->InitInstance()) platform::native::RunEventLoop();
         return app->ExitInstance();

@@ -4,11 +4,15 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/native/native.h"
 
@@ -20,6 +24,24 @@ bool x11Reachable() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
+    return reachable;
+}
+
+// The compositor answers where libwayland would look for it: WAYLAND_DISPLAY,
+// a path or a name under XDG_RUNTIME_DIR.
+bool waylandReachable() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!name || !*name || (name[0] != '/' && !runtime)) return false;
+    const std::string path = name[0] == '/' ? std::string(name) : std::string(runtime) + "/" + name;
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool reachable = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
     return reachable;
 }
 
@@ -42,9 +64,8 @@ bool platformChosenByUser(int argc, char** argv) {
 bool chooseBackend(int argc, char** argv) {
     if (platformChosenByUser(argc, argv)) return true;
     if (x11Reachable()) return ::setenv("QT_QPA_PLATFORM", "xcb", 1) == 0;
-    if (std::getenv("WAYLAND_DISPLAY") && waylandPluginInstalled())
-        return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
-    std::fputs("velomire: needs an X11 display or Qt's Wayland platform plugin\n", stderr);
+    if (waylandReachable() && waylandPluginInstalled()) return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
+    std::fputs("velomire: needs an X11 display, or a Wayland display and Qt's Wayland platform plugin\n", stderr);
     return false;
 }
 

@@ -80,9 +80,13 @@ private:
 // ---- The end of the session ----
 
 // Calls onEnd on the user-interface thread when the session ends in order
-// (SIGTERM, SIGINT or SIGHUP, or the session manager asking the program to
-// commit its data), after closing message boxes and popups.
+// (SIGTERM, SIGINT or SIGHUP), after closing message boxes and popups.
 void WhenSessionEnds(std::function<void()> onEnd);
+// Calls onSave on the user-interface thread when the session manager asks the
+// program to keep its data: at a log-out, before it tells the program to end
+// (which then ends as a close by the window manager does), and at a
+// checkpoint, after which the session goes on.
+void WhenSessionSaves(std::function<void()> onSave);
 // Once a window has been shown, calls rescue on the user-interface thread when
 // the connection to the display has broken, just before the process ends with
 // status 1: nothing can be shown any more, only kept.

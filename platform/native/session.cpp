@@ -68,7 +68,18 @@ void WhenSessionEnds(std::function<void()> onEnd) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, [onEnd](QSessionManager&) { endInOrder(onEnd); });
+}
+
+// Qt cannot tell a log-out from a checkpoint here: the data is kept, and the
+// session manager's order to end, if it comes, closes the windows.
+void WhenSessionSaves(std::function<void()> onSave) {
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, [onSave](QSessionManager& manager) {
+        // The program comes back at log-on by its own autostart entry alone: a
+        // restart by the session would be a second instance, and Qt's restart
+        // command line (-session) is not one the program takes.
+        manager.setRestartHint(QSessionManager::RestartNever);
+        onSave();
+    });
 }
 
 // Exit handlers run in the reverse order of their registration, mixed with the

@@ -111,6 +111,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         ratio = devicePixelRatioF();
         QPainter p(this);
+        // A Wayland compositor cuts a window by its alpha alone, not by the mask.
+        if (!mask().isEmpty()) p.setClipRegion(mask());
         painter = &p;
         m_sink.Paint();
         painter = nullptr;

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "harness.h"
 
@@ -17,6 +19,15 @@ inline const std::string kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfake
 // timers and sleeps keep working.
 inline std::map<std::string, std::string> fakeTime(const std::string& at) {
     return {{"FAKETIME", at}, {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+}
+
+// The place the clock had when SIGTERM closed it, from the settings it wrote.
+inline std::pair<std::string, std::string> placeAtTheEnd(Clock& clock, const User& user) {
+    ::kill(clock.pid(), SIGTERM);
+    const auto code = clock.waitForExit(std::chrono::seconds(10));
+    EXPECT_TRUE(code.has_value() && *code == 0) << clock.output();
+    const auto settings = user.settings();
+    return {settings.count("X") ? settings.at("X") : "", settings.count("Y") ? settings.at("Y") : ""};
 }
 
 class ClockTest : public ::testing::Test {

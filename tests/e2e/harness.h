@@ -1,6 +1,7 @@
-// End-to-end harness: a private Xvfb display with openbox, the real program
-// started with a private HOME, XDG_CONFIG_HOME and working directory, and the
-// X tools (xdotool, xprop, xwininfo, ImageMagick) to drive and look at it.
+// End-to-end harness: a private Xvfb display with openbox (or a headless
+// weston), the real program started with a private HOME, XDG_CONFIG_HOME and
+// working directory, the X tools (xdotool, xprop, xwininfo, ImageMagick) to
+// drive and look at it, and a session manager of the tests' own.
 // Everything started here is stopped and removed when the objects go away,
 // also when a test fails.
 #pragma once
@@ -12,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -48,10 +50,17 @@ struct Bitmap {
 Bitmap readBmp(const std::string& path);
 void writeBmp(const std::string& path, const Bitmap& bitmap);
 
+// An X server that runs already, started by something else (Xwayland, say);
+// an empty name stands for no X server at all.
+struct ExistingServer {
+    std::string name;
+};
+
 // A private X display (1280x1024x24 unless told) with openbox running on it.
 class Display {
 public:
     explicit Display(const std::string& screen = "1280x1024x24");
+    explicit Display(ExistingServer server) : m_name(std::move(server.name)) {}
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
@@ -102,7 +111,8 @@ private:
 // working directory.
 struct Launch {
     std::string program = VELOMIRE_BINARY;  // a bare name is looked up on PATH
-    std::string workDir;                    // empty: the user's working directory
+    std::string workDir{};                  // empty: the user's working directory
+    std::vector<std::string> under{};       // a command the program runs under (it execs the program)
 };
 
 // The real program, started for a user on a display.
@@ -128,12 +138,63 @@ public:
 private:
     const Display& m_display;
     std::map<std::string, std::string> m_env;
-    std::string m_program;
+    std::vector<std::string> m_command;
     std::string m_workDir;
     bool m_fakeTime = false;
     pid_t m_pid = -1;
     unsigned long m_window = 0;
     std::string m_log;
+};
+
+// A private Wayland compositor: weston, headless, drawing with pixman onto one
+// output of one colour (kBackground), optionally with Xwayland.
+class Compositor {
+public:
+    static constexpr Rgb kBackground{0x20, 0x40, 0x80};
+    static constexpr int kWidth = 1024, kHeight = 768;
+    enum class X { None, Xwayland };
+
+    explicit Compositor(X x = X::None);
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    // The variables that make a program its client, natively.
+    std::map<std::string, std::string> clientEnvironment() const;
+    // Xwayland's display; empty without it.
+    const std::string& xDisplay() const { return m_xDisplay; }
+    // The whole output, as the compositor last drew it.
+    Picture capture() const;
+    std::string log() const;
+
+private:
+    pid_t m_pid = -1;
+    std::string m_root;
+    std::string m_xDisplay;
+};
+
+// The tests' own session manager (XSMP on a local socket), for one user.
+class SessionManager {
+public:
+    explicit SessionManager(const User& user);
+    ~SessionManager();
+    SessionManager(const SessionManager&) = delete;
+    SessionManager& operator=(const SessionManager&) = delete;
+
+    // Its clients find it there (the value of SESSION_MANAGER).
+    const std::string& address() const { return m_address; }
+    // Ends the session as at a log-out: every client is asked to save itself
+    // and shut down.
+    void endSession() const;
+    // Saves the session, which goes on: every client is asked to save itself.
+    void checkpoint() const;
+    // What its clients did, one line each ("registered <id>", "closed", ...).
+    std::string log() const;
+
+private:
+    pid_t m_pid = -1;
+    std::string m_log;
+    std::string m_address;
 };
 
 // The start of an xdotool command line that lists the visible windows of one

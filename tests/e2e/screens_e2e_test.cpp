@@ -1,26 +1,16 @@
 // Where the clock starts on desktops of other shapes: several monitors, a
 // screen smaller than the one the place was saved on, a screen of 256 colours.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "harness.h"
+#include "clock_fixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// The place the clock had when SIGTERM closed it, from the settings it wrote.
-std::pair<std::string, std::string> placeAtTheEnd(e2e::Clock& clock, const e2e::User& user) {
-    ::kill(clock.pid(), SIGTERM);
-    const auto code = clock.waitForExit(10s);
-    EXPECT_TRUE(code.has_value() && *code == 0) << clock.output();
-    const auto settings = user.settings();
-    return {settings.count("X") ? settings.at("X") : "", settings.count("Y") ? settings.at("Y") : ""};
-}
 
 // Two monitors side by side, as Qt's offscreen platform gives them: the X
 // server here offers no second monitor to its clients.
@@ -34,7 +24,7 @@ TEST(SeveralMonitors, APlaceOnTheSecondMonitorIsKept) {
     user.writeSettings("[Settings]\nX=1500\nY=100\n");
     e2e::Clock clock(display, user, {{"QT_QPA_PLATFORM", "offscreen:configfile=" + screens}});
     e2e::run("sleep 1.5");
-    EXPECT_EQ(placeAtTheEnd(clock, user), (std::pair<std::string, std::string>{"1500", "100"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (std::pair<std::string, std::string>{"1500", "100"}));
 }
 
 TEST(SmallerScreen, APlaceMostlyOffTheScreenComesBackWhole) {
@@ -48,7 +38,7 @@ TEST(SmallerScreen, APlaceMostlyOffTheScreenComesBackWhole) {
         return g.x == 650 && g.y == 450;
     })) << "placed at "
         << clock.geometry().x << "," << clock.geometry().y;
-    EXPECT_EQ(placeAtTheEnd(clock, user), (std::pair<std::string, std::string>{"650", "450"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (std::pair<std::string, std::string>{"650", "450"}));
 }
 
 TEST(SmallerScreen, APlaceAQuarterOnTheScreenIsKept) {
@@ -79,34 +69,6 @@ TEST(EightBitScreen, TheClockSaysInOneLineThatItNeedsMoreColoursAndEnds) {
     ASSERT_TRUE(code.has_value()) << "still running after 5 s";
     EXPECT_EQ(*code, 1);
     EXPECT_EQ(output, "velomire: needs a screen of 15-bit colour or more (this one has 8-bit)\n");
-    EXPECT_FALSE(std::filesystem::exists(user.settingsPath()));
-}
-
-// ---- Wayland sessions ----
-
-// Qt's X11 backend is chosen by the clock itself, so the toolkit's own choice
-// on a Wayland session never applies.
-TEST(WaylandSession, WithAnXServerReachableTheClockRunsOnX11) {
-    e2e::Display display;
-    e2e::User user;
-    e2e::Clock clock(display, user,
-                     {{"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}});
-    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
-    EXPECT_TRUE(e2e::eventually([&] { return clock.geometry().width == 150; }));
-    EXPECT_EQ(placeAtTheEnd(clock, user), (std::pair<std::string, std::string>{"1126", "4"}));
-}
-
-// This machine has no Wayland plugin for Qt: without an X server the clock says
-// what it needs in one line and ends, where Qt would abort with a core dump.
-TEST(WaylandSession, WithoutAnXServerOrTheWaylandPluginTheClockSaysSoAndEnds) {
-    e2e::Display display;
-    e2e::User user;
-    e2e::Clock clock(display, user,
-                     {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-0"}});
-    const auto code = clock.waitForExit(10s);
-    ASSERT_TRUE(code.has_value()) << clock.output();
-    EXPECT_EQ(*code, 1) << clock.output();
-    EXPECT_EQ(clock.output(), "velomire: needs an X11 display or Qt's Wayland platform plugin\n");
     EXPECT_FALSE(std::filesystem::exists(user.settingsPath()));
 }
 

@@ -1,5 +1,5 @@
-// The clock at the end of a session: signals, the display going away, and how
-// quickly the process is gone after its window closes.
+// The clock at the end of a session: signals, the session manager, the display
+// going away.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -55,6 +55,61 @@ INSTANTIATE_TEST_SUITE_P(Clock, EndingSignals,
                          [](const ::testing::TestParamInfo<EndingSignal>& info) {
                              return std::string(info.param.name);
                          });
+
+// A clock in a session of the tests' own session manager, moved to 926,224.
+class ManagedSession : public SessionEnd {
+protected:
+    const Settings kMoved{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}};
+    e2e::SessionManager manager{user};
+
+    ManagedSession() { user.writeSettings("[Settings]\nSound=7\n"); }
+
+    void joinAndMove(e2e::Clock& clock) {
+        dragToNewPlace(clock);
+        ASSERT_TRUE(e2e::eventually([&] { return managerSaw("registered "); }))
+            << "the clock never joined the session: " << manager.log() << clock.output();
+    }
+
+    bool managerSaw(const std::string& line) const { return manager.log().find(line) != std::string::npos; }
+
+    void expectClosedInOrder(e2e::Clock& clock) {
+        const auto code = clock.waitForExit(5s);
+        ASSERT_TRUE(code.has_value()) << "the clock did not end: " << manager.log() << clock.output();
+        EXPECT_EQ(*code, 0) << clock.output();
+        EXPECT_EQ(user.settings(), kMoved);
+    }
+};
+
+TEST_F(ManagedSession, TheEndOfSessionRunsTheClosePathAndKeepsTheNewPlace) {
+    e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
+    joinAndMove(clock);
+    manager.endSession();
+    expectClosedInOrder(clock);
+    EXPECT_TRUE(managerSaw("save-yourself-done\n")) << manager.log();
+    // It comes back at log-on through its own autostart entry alone.
+    EXPECT_TRUE(managerSaw("restart-style-hint 3\n")) << "restart never: " << manager.log();
+}
+
+TEST_F(ManagedSession, TheEndOfSessionWithTheMenuOpenClosesInOrder) {
+    e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
+    joinAndMove(clock);
+    display.x("xdotool mousemove 1000 300 click 3");
+    ASSERT_TRUE(e2e::eventually([&] {
+        return !display.x(e2e::SearchOwnWindows(clock.pid()) + " --name '^Velomire menu$' 2>/dev/null").empty();
+    })) << "no menu";
+    manager.endSession();
+    expectClosedInOrder(clock);
+}
+
+// A session saved on the way (a checkpoint) goes on, and so does the clock.
+TEST_F(ManagedSession, ACheckpointWritesTheSettingsAndLeavesTheClockRunning) {
+    e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
+    joinAndMove(clock);
+    manager.checkpoint();
+    ASSERT_TRUE(e2e::eventually([&] { return managerSaw("save-yourself-done\n"); })) << manager.log() << clock.output();
+    EXPECT_FALSE(clock.waitForExit(1s).has_value()) << "the clock ended: " << manager.log() << clock.output();
+    EXPECT_EQ(user.settings(), kMoved);
+}
 
 TEST_F(SessionEnd, TheDisplayGoingAwayKeepsTheNewPlace) {
     user.writeSettings("[Settings]\nSound=0\n");
