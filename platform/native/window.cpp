@@ -384,6 +384,7 @@ void Window::Show() {
     // Qt has no flag for it: a tool window tells the window manager itself.
     if (!widget.isVisible() && m_impl->flags.tool) x11::MarkSkipTaskbar(static_cast<xcb_window_t>(widget.winId()));
     widget.show();
+    if (widget.windowTitle().isEmpty()) x11::ClearTitle(static_cast<xcb_window_t>(widget.winId()));
     widget.windowHandle()->installEventFilter(&widget);
     ArmDisplayLostRescue();
     widget.raise();
@@ -402,7 +403,12 @@ void Window::Resize(int width, int height) { m_impl->widget.setFixedSize(width, 
 
 RECT Window::Rect() const { return m_impl->widget.place(); }
 
-void Window::SetTitle(const std::string& utf8) { m_impl->widget.setWindowTitle(QString::fromStdString(utf8)); }
+void Window::SetTitle(const std::string& utf8) {
+    QWidget& widget = m_impl->widget;
+    widget.setWindowTitle(QString::fromStdString(utf8));
+    if (utf8.empty() && widget.testAttribute(Qt::WA_WState_Created))
+        x11::ClearTitle(static_cast<xcb_window_t>(widget.winId()));
+}
 
 void Window::SetIcon(const std::shared_ptr<Icon>& icon) {
     if (icon) m_impl->widget.setWindowIcon(icon->icon);

@@ -72,4 +72,12 @@ void MarkSkipTaskbar(xcb_window_t window) {
     xcb_flush(connection);
 }
 
+void ClearTitle(xcb_window_t window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, "_NET_WM_NAME"),
+                        Atom(connection, "UTF8_STRING"), 8, 0, nullptr);
+    xcb_flush(connection);
+}
+
 }  // namespace platform::native::x11

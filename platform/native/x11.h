@@ -20,4 +20,8 @@ bool RequestMoveResize(xcb_window_t window, int x, int y, std::uint32_t directio
 // Asks for no task-bar or pager entry; before the window is mapped.
 void MarkSkipTaskbar(xcb_window_t window);
 
+// Qt puts the program's name in _NET_WM_NAME when a title is empty: an empty
+// title must stay empty.
+void ClearTitle(xcb_window_t window);
+
 }  // namespace platform::native::x11

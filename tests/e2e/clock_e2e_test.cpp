@@ -458,8 +458,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Without string 57344 the program takes its file's name ("velomire") for its
 // settings file and its message boxes, and the window's title, loaded from that
-// string, is empty. (Qt gives the window manager's UTF-8 title, _NET_WM_NAME,
-// the program's name instead: it never leaves that one empty.)
+// string, is empty: also the UTF-8 one, which Qt would fill with the program's
+// name.
 TEST_F(RunningClock, WithoutItsNameTheClockHasNoTitleAndKeepsItsSettingsUnderItsFileName) {
 #ifndef VELOMIRE_TEST_FAULTS
     GTEST_SKIP() << "the program is built without fault injection";
@@ -467,6 +467,7 @@ TEST_F(RunningClock, WithoutItsNameTheClockHasNoTitleAndKeepsItsSettingsUnderIts
     e2e::Clock clock(display, user, {{"VELOMIRE_TEST_FAULTS", "missing-resource=STRING/57344"}});
     ASSERT_NE(clock.waitForWindow(30s, ""), 0u) << clock.output();
     EXPECT_EQ(clock.property("WM_NAME"), "WM_NAME(STRING) = \n");
+    EXPECT_EQ(clock.property("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \n");
     run("sleep 0.5");
     closeWithEsc(clock);
     std::ifstream settings(user.config() + "/Quenbrak/velomire.conf");
