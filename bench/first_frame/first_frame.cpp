@@ -93,6 +93,6 @@ int main(int argc, char** argv) {
         stop(child);
     }
     std::sort(times.begin(), times.end());
-    std::printf("first frame: median %.0f ms, fastest %.0f ms, slowest %.0f ms over %d runs\n",
-                times[times.size() / 2], times.front(), times.back(), runs);
+    std::printf("first frame: median %.0f ms, fastest %.0f ms, slowest %.0f ms over %d runs\n", times[times.size() / 2],
+                times.front(), times.back(), runs);
 }

@@ -108,7 +108,8 @@ private:
         }
         // A lost display must not end the process from the animation thread:
         // the user-interface thread's connection notices the loss too.
-        XSetIOErrorExitHandler(connection, [](Display*, void*) {}, nullptr);
+        XSetIOErrorExitHandler(
+            connection, [](Display*, void*) {}, nullptr);
         g_ownDisplay = connection;
         g_previousHandler = XSetErrorHandler(noteError);
         completionEvent = XShmGetEventBase(connection) + ShmCompletion;
@@ -147,8 +148,8 @@ private:
         if (XGetWindowProperty(display, window, m_wmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
                                &data) != Success)
             return false;
-        const bool found = data && format == 32 && std::count(reinterpret_cast<Atom*>(data),
-                                                              reinterpret_cast<Atom*>(data) + count, state) > 0;
+        const bool found = data && format == 32 &&
+                           std::count(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count, state) > 0;
         if (data) XFree(data);
         return found;
     }
@@ -264,7 +265,8 @@ void SharedPicture::FinishPut() {
     connection.pendingPuts.clear();
 }
 
-bool SharedPicture::Put(unsigned long window, int x, int y, int width, int height, const std::vector<RegionSpan>& clip) {
+bool SharedPicture::Put(unsigned long window, int x, int y, int width, int height,
+                        const std::vector<RegionSpan>& clip) {
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
     Impl& p = *m_impl;
@@ -287,8 +289,8 @@ bool SharedPicture::Seen(unsigned long window) {
     // frame later, which costs nobody anything.
     connection.ReadEvents(!m_impl->seenLastTime);
     auto state = connection.windows.find(window);
-    m_impl->seenLastTime = state == connection.windows.end() ||
-                           (state->second.mapped && !state->second.covered && !state->second.hidden);
+    m_impl->seenLastTime =
+        state == connection.windows.end() || (state->second.mapped && !state->second.covered && !state->second.hidden);
     return m_impl->seenLastTime;
 }
 

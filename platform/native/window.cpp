@@ -15,12 +15,10 @@
 #include <QWindow>
 
 #include <atomic>
-#include <cstring>
-#include <mutex>
 
 #include "platform/native/bridge.h"
 #include "platform/native/native.h"
-#include "platform/native/shared_picture.h"
+#include "platform/native/window_picture.h"
 #include "platform/native/x11.h"
 
 namespace platform::native {
@@ -37,9 +35,6 @@ std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size) {
 }
 
 namespace {
-
-// Shown while nothing has been presented yet.
-const QColor kEmptyWindowColour(24, 26, 34);
 
 UINT virtualKey(int qtKey) {
     switch (qtKey) {
@@ -237,128 +232,12 @@ private:
 
 bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
 
-// Logical spans in device pixels, as Qt scales the window's mask.
-std::vector<RegionSpan> scaledSpans(const std::vector<RegionSpan>& spans, double ratio) {
-    std::vector<RegionSpan> scaled;
-    for (const RegionSpan& s : spans) {
-        const int top = qRound(s.y * ratio), x0 = qRound(s.x0 * ratio), x1 = x0 + qRound((s.x1 - s.x0) * ratio);
-        for (int y = top; y < top + qRound(ratio); ++y) scaled.push_back({y, x0, x1});
-    }
-    return scaled;
-}
-
 struct Window::Impl {
     explicit Impl(WindowSink& sink) : widget(sink) {}
     Widget widget;
     WindowFlags flags;
     std::atomic<unsigned long> nativeId{0};
-    std::mutex pictureMutex;
-    // The window's content in logical pixels, and as shown on a screen whose
-    // device pixel ratio is not 1. What is shown lives in memory shared with
-    // the X server where it can.
-    QImage picture;
-    QImage devicePicture;
-    SharedPicture shared;
-    bool sharing = true;
-    std::vector<RegionSpan> shape;
-    std::vector<RegionSpan> deviceShape;
-    double deviceRatio = 0;  // 0: the layout is to be made anew
-
-    // Copies the block in, opaque (a compositor would otherwise blend it); the
-    // device pixels that changed.
-    QRect update(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int stride) {
-        shared.FinishPut();
-        const QSize size(windowSize.cx, windowSize.cy);
-        const double ratio = widget.ratio.load();
-        const bool relaid = picture.size() != size || ratio != deviceRatio;
-        if (relaid) layOut(size, ratio);
-        const QRect target = QRect(x, y, width, height).intersected(picture.rect());
-        uchar* bits = picture.bits();
-        for (int row = target.top(); row <= target.bottom(); ++row) {
-            const std::uint32_t* from = xrgb + static_cast<std::ptrdiff_t>(row - y) * stride + (target.left() - x);
-            auto* to = reinterpret_cast<std::uint32_t*>(bits + row * picture.bytesPerLine()) + target.left();
-            for (int i = 0; i < target.width(); ++i) to[i] = from[i] | 0xFF000000u;
-        }
-        return scale(relaid ? picture.rect() : target);
-    }
-
-    // Makes the pictures for a window of this size on a screen of this ratio,
-    // keeping what the window showed.
-    void layOut(QSize size, double ratio) {
-        QImage logical = picture.size() == size ? picture.copy() : emptyPicture(size);
-        picture = devicePicture = QImage();  // nothing refers to the shared memory now
-        deviceRatio = ratio;
-        deviceShape = scaledSpans(shape, ratio);
-        // Moved, never copied: a second reference would make Qt copy the
-        // pixels out of the shared memory at the next write.
-        QImage shown = shownPicture(ratio == 1 ? size : QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)));
-        shown.setDevicePixelRatio(ratio);
-        if (ratio == 1) {
-            for (int row = 0; row < size.height(); ++row)
-                std::memcpy(shown.scanLine(row), logical.constScanLine(row), static_cast<std::size_t>(size.width()) * 4);
-            picture = std::move(shown);
-        } else {
-            picture = std::move(logical);
-            devicePicture = std::move(shown);
-            scale(picture.rect());
-        }
-    }
-
-    static QImage emptyPicture(QSize size) {
-        QImage empty(size, QImage::Format_RGB32);
-        empty.fill(kEmptyWindowColour);
-        return empty;
-    }
-
-    QImage shownPicture(QSize size) {
-        if (sharing) {
-            if (std::uint32_t* pixels = shared.Resize(size.width(), size.height()))
-                return QImage(reinterpret_cast<uchar*>(pixels), size.width(), size.height(),
-                              shared.StrideInPixels() * 4, QImage::Format_RGB32);
-            sharing = false;
-        }
-        return QImage(size, QImage::Format_RGB32);
-    }
-
-    // The window refused shared memory: from now on it is shown by repaints.
-    void stopSharing() {
-        sharing = false;
-        layOut(picture.size(), deviceRatio);
-        shared.Free();
-    }
-
-    // Brings the device picture up to date; the device pixels that changed.
-    QRect scale(QRect changed) {
-        if (deviceRatio == 1) return changed;
-        const int whole = static_cast<int>(deviceRatio);
-        if (whole == deviceRatio) {
-            replicate(changed, whole);
-            return QRect(changed.topLeft() * whole, changed.size() * whole);
-        }
-        const QImage smooth = picture.scaled(devicePicture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        uchar* bits = devicePicture.bits();
-        for (int row = 0; row < smooth.height(); ++row)
-            std::memcpy(bits + row * devicePicture.bytesPerLine(), smooth.constScanLine(row),
-                        static_cast<std::size_t>(smooth.width()) * 4);
-        return devicePicture.rect();
-    }
-
-    // Each logical pixel of the block becomes n x n device pixels: crisp, and cheap.
-    void replicate(const QRect& block, int n) {
-        uchar* bits = devicePicture.bits();
-        const qsizetype line = devicePicture.bytesPerLine();
-        for (int row = block.top(); row <= block.bottom(); ++row) {
-            const auto* from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(row));
-            auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line);
-            for (int x = block.left(); x <= block.right(); ++x) std::fill_n(first + x * n, n, from[x]);
-            for (int copy = 1; copy < n; ++copy)
-                std::memcpy(bits + (row * n + copy) * line + block.left() * n * 4, first + block.left() * n,
-                            static_cast<std::size_t>(block.width()) * n * 4);
-        }
-    }
-
-    const QImage& shown() const { return deviceRatio == 1 ? picture : devicePicture; }
-    const std::vector<RegionSpan>& shownShape() const { return deviceRatio == 1 ? shape : deviceShape; }
+    WindowPicture picture;
 };
 
 Window::Window(WindowSink& sink) : m_impl(std::make_unique<Impl>(sink)) { SetFlags(WindowFlags{}); }
@@ -415,11 +294,7 @@ void Window::SetIcon(const std::shared_ptr<Icon>& icon) {
 }
 
 void Window::SetShape(const std::vector<RegionSpan>& spans) {
-    {
-        std::lock_guard lock(m_impl->pictureMutex);
-        m_impl->shape = spans;
-        m_impl->deviceRatio = 0;  // the device shape is made anew
-    }
+    m_impl->picture.SetShape(spans);
     if (spans.empty()) {
         m_impl->widget.clearMask();
         return;
@@ -442,13 +317,7 @@ void Window::BeginMoveByMouse() {
 void Window::BeginKeyboardMove(POINT cursor) { m_impl->widget.beginKeyboardMove(QPoint(cursor.x, cursor.y)); }
 
 void Window::PaintStoredPicture() {
-    QPainter* painter = m_impl->widget.painter;
-    if (!painter) return;
-    std::lock_guard lock(m_impl->pictureMutex);
-    if (m_impl->picture.isNull())
-        painter->fillRect(m_impl->widget.rect(), kEmptyWindowColour);
-    else
-        painter->drawImage(QPointF(0, 0), m_impl->shown());
+    if (QPainter* painter = m_impl->widget.painter) m_impl->picture.Paint(*painter, m_impl->widget.rect());
 }
 
 std::vector<std::uint32_t> Window::PaintedPixels(int* width, int* height) {
@@ -470,27 +339,15 @@ unsigned long Window::NativeId() const { return m_impl->nativeId.load(); }
 void Window::Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                      int strideInPixels) {
     if (!xrgb || width <= 0 || height <= 0) return;
-    std::unique_lock lock(m_impl->pictureMutex);
-    Impl& impl = *m_impl;
-    const QRect device = impl.update(windowSize, x, y, xrgb, width, height, strideInPixels);
-    if (device.isEmpty()) return;
-    const unsigned long window = NativeId();
-    if (impl.sharing && window != 0) {
-        // Nobody can see it: the picture is kept current for the moment they can.
-        if (!impl.shared.Seen(window)) return;
-        if (impl.shared.Put(window, device.left(), device.top(), device.width(), device.height(), impl.shownShape()))
-            return;
-        impl.stopSharing();
-    }
-    lock.unlock();
-    RequestRepaint();
+    const PictureBlock block{QSize(windowSize.cx, windowSize.cy), x, y, xrgb, width, height, strideInPixels};
+    if (!m_impl->picture.Present(NativeId(), m_impl->widget.ratio.load(), block)) RequestRepaint();
 }
 
 void Window::StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                           int strideInPixels) {
     if (!xrgb || width <= 0 || height <= 0) return;
-    std::lock_guard lock(m_impl->pictureMutex);
-    m_impl->update(windowSize, x, y, xrgb, width, height, strideInPixels);
+    const PictureBlock block{QSize(windowSize.cx, windowSize.cy), x, y, xrgb, width, height, strideInPixels};
+    m_impl->picture.Store(m_impl->widget.ratio.load(), block);
 }
 
 void Window::RequestRepaint() {

@@ -1,0 +1,151 @@
+// Writing straight into the memory the X server reads from makes keeping the
+// picture the only copy of a frame.
+#include "platform/native/window_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::native {
+
+namespace {
+
+// Shown while nothing has been presented yet.
+const QColor kEmptyWindowColour(24, 26, 34);
+
+// Logical spans in device pixels, as Qt scales the window's mask.
+std::vector<RegionSpan> scaledSpans(const std::vector<RegionSpan>& spans, double ratio) {
+    std::vector<RegionSpan> scaled;
+    for (const RegionSpan& s : spans) {
+        const int top = qRound(s.y * ratio), x0 = qRound(s.x0 * ratio), x1 = x0 + qRound((s.x1 - s.x0) * ratio);
+        for (int y = top; y < top + qRound(ratio); ++y) scaled.push_back({y, x0, x1});
+    }
+    return scaled;
+}
+
+QImage emptyPicture(QSize size) {
+    QImage empty(size, QImage::Format_RGB32);
+    empty.fill(kEmptyWindowColour);
+    return empty;
+}
+
+}  // namespace
+
+void WindowPicture::Store(double ratio, const PictureBlock& block) {
+    std::lock_guard lock(m_mutex);
+    update(ratio, block);
+}
+
+bool WindowPicture::Present(unsigned long window, double ratio, const PictureBlock& block) {
+    std::lock_guard lock(m_mutex);
+    const QRect device = update(ratio, block);
+    if (device.isEmpty()) return true;
+    if (!m_sharing || window == 0) return false;
+    // Nobody can see it: the picture is kept current for the moment they can.
+    if (!m_shared.Seen(window)) return true;
+    if (m_shared.Put(window, device.left(), device.top(), device.width(), device.height(), shownShape())) return true;
+    stopSharing();
+    return false;
+}
+
+void WindowPicture::SetShape(const std::vector<RegionSpan>& spans) {
+    std::lock_guard lock(m_mutex);
+    m_shape = spans;
+    m_deviceRatio = 0;  // the device shape is made anew
+}
+
+void WindowPicture::Paint(QPainter& painter, const QRect& rect) {
+    std::lock_guard lock(m_mutex);
+    if (m_picture.isNull())
+        painter.fillRect(rect, kEmptyWindowColour);
+    else
+        painter.drawImage(QPointF(0, 0), shown());
+}
+
+// Copies the block in, opaque (a compositor would otherwise blend it); the
+// device pixels that changed.
+QRect WindowPicture::update(double ratio, const PictureBlock& b) {
+    m_shared.FinishPut();
+    const QSize size = b.windowSize;
+    const bool relaid = m_picture.size() != size || ratio != m_deviceRatio;
+    if (relaid) layOut(size, ratio);
+    const QRect target = QRect(b.x, b.y, b.width, b.height).intersected(m_picture.rect());
+    uchar* bits = m_picture.bits();
+    for (int row = target.top(); row <= target.bottom(); ++row) {
+        const std::uint32_t* from =
+            b.xrgb + static_cast<std::ptrdiff_t>(row - b.y) * b.strideInPixels + (target.left() - b.x);
+        auto* to = reinterpret_cast<std::uint32_t*>(bits + row * m_picture.bytesPerLine()) + target.left();
+        for (int i = 0; i < target.width(); ++i) to[i] = from[i] | 0xFF000000u;
+    }
+    return scale(relaid ? m_picture.rect() : target);
+}
+
+// Makes the pictures for a window of this size on a screen of this ratio,
+// keeping what the window showed.
+void WindowPicture::layOut(QSize size, double ratio) {
+    QImage logical = m_picture.size() == size ? m_picture.copy() : emptyPicture(size);
+    m_picture = m_devicePicture = QImage();  // nothing refers to the shared memory now
+    m_deviceRatio = ratio;
+    m_deviceShape = scaledSpans(m_shape, ratio);
+    // Moved, never copied: a second reference would make Qt copy the
+    // pixels out of the shared memory at the next write.
+    QImage shown = shownPicture(ratio == 1 ? size : QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)));
+    shown.setDevicePixelRatio(ratio);
+    if (ratio == 1) {
+        for (int row = 0; row < size.height(); ++row)
+            std::memcpy(shown.scanLine(row), logical.constScanLine(row), static_cast<std::size_t>(size.width()) * 4);
+        m_picture = std::move(shown);
+    } else {
+        m_picture = std::move(logical);
+        m_devicePicture = std::move(shown);
+        scale(m_picture.rect());
+    }
+}
+
+QImage WindowPicture::shownPicture(QSize size) {
+    if (m_sharing) {
+        if (std::uint32_t* pixels = m_shared.Resize(size.width(), size.height()))
+            return QImage(reinterpret_cast<uchar*>(pixels), size.width(), size.height(), m_shared.StrideInPixels() * 4,
+                          QImage::Format_RGB32);
+        m_sharing = false;
+    }
+    return QImage(size, QImage::Format_RGB32);
+}
+
+// The window refused shared memory: from now on it is shown by repaints.
+void WindowPicture::stopSharing() {
+    m_sharing = false;
+    layOut(m_picture.size(), m_deviceRatio);
+    m_shared.Free();
+}
+
+// Brings the device picture up to date; the device pixels that changed.
+QRect WindowPicture::scale(QRect changed) {
+    if (m_deviceRatio == 1) return changed;
+    const int whole = static_cast<int>(m_deviceRatio);
+    if (whole == m_deviceRatio) {
+        replicate(changed, whole);
+        return QRect(changed.topLeft() * whole, changed.size() * whole);
+    }
+    const QImage smooth = m_picture.scaled(m_devicePicture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    uchar* bits = m_devicePicture.bits();
+    for (int row = 0; row < smooth.height(); ++row)
+        std::memcpy(bits + row * m_devicePicture.bytesPerLine(), smooth.constScanLine(row),
+                    static_cast<std::size_t>(smooth.width()) * 4);
+    return m_devicePicture.rect();
+}
+
+// Each logical pixel of the block becomes n x n device pixels: crisp, and cheap.
+void WindowPicture::replicate(const QRect& block, int n) {
+    uchar* bits = m_devicePicture.bits();
+    const qsizetype line = m_devicePicture.bytesPerLine();
+    for (int row = block.top(); row <= block.bottom(); ++row) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(m_picture.constScanLine(row));
+        auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line);
+        for (int x = block.left(); x <= block.right(); ++x) std::fill_n(first + x * n, n, from[x]);
+        for (int copy = 1; copy < n; ++copy)
+            std::memcpy(bits + (row * n + copy) * line + block.left() * n * 4, first + block.left() * n,
+                        static_cast<std::size_t>(block.width()) * n * 4);
+    }
+}
+
+}  // namespace platform::native

@@ -1,0 +1,63 @@
+// A window's content, kept in logical pixels and shown at the screen's device
+// pixel ratio (whole ratios by pixel replication, crisp and cheap; others
+// smoothly), opaque, from memory shared with the X server where it can. Any
+// thread; it has a lock of its own. Inside platform/native/ only.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/native/native.h"
+#include "platform/native/shared_picture.h"
+
+namespace platform::native {
+
+// A block of XRGB pixels for a window of the given logical size.
+struct PictureBlock {
+    QSize windowSize;
+    int x, y;
+    const std::uint32_t* xrgb;
+    int width, height;
+    int strideInPixels;
+};
+
+class WindowPicture {
+public:
+    // Keeps the block as the window's content, for a screen of this ratio.
+    void Store(double ratio, const PictureBlock& block);
+    // Keeps the block and puts what changed into the X11 window (none: 0),
+    // clipped to the shape; nothing is put while nobody can see the window.
+    // False when a repaint must show it instead.
+    bool Present(unsigned long window, double ratio, const PictureBlock& block);
+    void SetShape(const std::vector<RegionSpan>& spans);
+    // Paints the content as last kept over the rectangle, or the colour of a
+    // window that has none yet.
+    void Paint(QPainter& painter, const QRect& rect);
+
+private:
+    QRect update(double ratio, const PictureBlock& block);
+    void layOut(QSize size, double ratio);
+    QImage shownPicture(QSize size);
+    void stopSharing();
+    QRect scale(QRect changed);
+    void replicate(const QRect& block, int n);
+    const QImage& shown() const { return m_deviceRatio == 1 ? m_picture : m_devicePicture; }
+    const std::vector<RegionSpan>& shownShape() const { return m_deviceRatio == 1 ? m_shape : m_deviceShape; }
+
+    std::mutex m_mutex;
+    // In logical pixels, and as shown on a screen whose ratio is not 1; what
+    // is shown lives in the shared memory while m_sharing holds.
+    QImage m_picture;
+    QImage m_devicePicture;
+    SharedPicture m_shared;
+    bool m_sharing = true;
+    std::vector<RegionSpan> m_shape;
+    std::vector<RegionSpan> m_deviceShape;
+    double m_deviceRatio = 0;  // 0: the layout is to be made anew
+};
+
+}  // namespace platform::native
