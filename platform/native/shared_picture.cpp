@@ -27,6 +27,8 @@ using XWindow = ::Window;
 // that was installed before.
 std::atomic<Display*> g_ownDisplay{nullptr};
 std::atomic<bool> g_errorSeen{false};
+// Once the connection is lost, Xlib may wait for ever in the next call on it.
+std::atomic<bool> g_lost{false};
 XErrorHandler g_previousHandler = nullptr;
 
 int noteError(Display* display, XErrorEvent* error) {
@@ -79,6 +81,8 @@ public:
         if (g_errorSeen.exchange(false) && lastPut != 0) refused.push_back(lastPut);  // gone, or of another depth
     }
 
+    bool Live() const { return display != nullptr && !g_lost; }
+
     bool Pending(ShmSeg segment) const {
         return std::find(pendingPuts.begin(), pendingPuts.end(), segment) != pendingPuts.end();
     }
@@ -109,7 +113,7 @@ private:
         // A lost display must not end the process from the animation thread:
         // the user-interface thread's connection notices the loss too.
         XSetIOErrorExitHandler(
-            connection, [](Display*, void*) {}, nullptr);
+            connection, [](Display*, void*) { g_lost = true; }, nullptr);
         g_ownDisplay = connection;
         g_previousHandler = XSetErrorHandler(noteError);
         completionEvent = XShmGetEventBase(connection) + ShmCompletion;
@@ -186,7 +190,7 @@ struct SharedPicture::Impl {
 
     void free(Display* display) {
         if (image == nullptr) return;
-        if (attached) XShmDetach(display, &segment);
+        if (attached && display) XShmDetach(display, &segment);
         if (segment.shmaddr) shmdt(segment.shmaddr);
         image->data = nullptr;
         XDestroyImage(image);
@@ -228,14 +232,14 @@ SharedPicture::~SharedPicture() {
     Free();
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
-    if (m_impl->gc) XFreeGC(connection.display, m_impl->gc);
+    if (m_impl->gc && connection.Live()) XFreeGC(connection.display, m_impl->gc);
 }
 
 std::uint32_t* SharedPicture::Resize(int width, int height) {
     Free();
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
-    if (connection.display == nullptr || width <= 0 || height <= 0) return nullptr;
+    if (!connection.Live() || width <= 0 || height <= 0) return nullptr;
     if (!m_impl->create(connection.display, width, height)) {
         m_impl->free(connection.display);
         return nullptr;
@@ -249,13 +253,13 @@ void SharedPicture::Free() {
     FinishPut();
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
-    if (connection.display) m_impl->free(connection.display);
+    m_impl->free(connection.Live() ? connection.display : nullptr);
 }
 
 void SharedPicture::FinishPut() {
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
-    if (m_impl->image == nullptr || !connection.Pending(m_impl->segment.shmseg)) return;
+    if (!connection.Live() || m_impl->image == nullptr || !connection.Pending(m_impl->segment.shmseg)) return;
     connection.ReadEvents(true);
     if (!connection.Pending(m_impl->segment.shmseg)) return;
     XSync(connection.display, False);
@@ -270,7 +274,7 @@ bool SharedPicture::Put(unsigned long window, int x, int y, int width, int heigh
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
     Impl& p = *m_impl;
-    if (p.image == nullptr || window == 0 || connection.Refused(window)) return false;
+    if (!connection.Live() || p.image == nullptr || window == 0 || connection.Refused(window)) return false;
     if (window != p.gcWindow) p.bind(connection, window);
     if (!p.clipSet || !sameSpans(clip, p.spans)) p.clipTo(connection.display, clip);
     XShmPutImage(connection.display, window, p.gc, p.image, x, y, x, y, static_cast<unsigned>(width),
@@ -284,7 +288,7 @@ bool SharedPicture::Put(unsigned long window, int x, int y, int width, int heigh
 bool SharedPicture::Seen(unsigned long window) {
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
-    if (connection.display == nullptr) return true;
+    if (!connection.Live()) return true;
     // After a put, its flush has read the socket already: a change then shows a
     // frame later, which costs nobody anything.
     connection.ReadEvents(!m_impl->seenLastTime);

@@ -123,4 +123,18 @@ TEST_F(SessionEnd, TheDisplayGoingAwayKeepsTheNewPlace) {
         << clock.output();
 }
 
+// At logout the session's end and the display's go together: the clock ends
+// either way, never hanging on the connection that went away.
+TEST_F(SessionEnd, TheDisplayGoingAwayWhileTheClockClosesLetsItEnd) {
+    user.writeSettings("[Settings]\nSound=0\n");
+    e2e::Clock clock(display, user);
+    dragToNewPlace(clock);
+    ::kill(clock.pid(), SIGTERM);
+    display.stopServer();
+    const auto code = clock.waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end";
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "0"}}))
+        << clock.output();
+}
+
 }  // namespace
