@@ -28,6 +28,14 @@ QImage emptyPicture(QSize size) {
     return empty;
 }
 
+// One row of pixels, each N times: a ratio known when compiled lets the
+// compiler vectorise the commonest case, the doubled screen.
+template <int N>
+void widenRow(std::uint32_t* to, const std::uint32_t* from, int left, int right) {
+    for (int x = left; x <= right; ++x)
+        for (int k = 0; k < N; ++k) to[x * N + k] = from[x];
+}
+
 }  // namespace
 
 void WindowPicture::Store(double ratio, const PictureBlock& block) {
@@ -141,7 +149,10 @@ void WindowPicture::replicate(const QRect& block, int n) {
     for (int row = block.top(); row <= block.bottom(); ++row) {
         const auto* from = reinterpret_cast<const std::uint32_t*>(m_picture.constScanLine(row));
         auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line);
-        for (int x = block.left(); x <= block.right(); ++x) std::fill_n(first + x * n, n, from[x]);
+        if (n == 2)
+            widenRow<2>(first, from, block.left(), block.right());
+        else
+            for (int x = block.left(); x <= block.right(); ++x) std::fill_n(first + x * n, n, from[x]);
         for (int copy = 1; copy < n; ++copy)
             std::memcpy(bits + (row * n + copy) * line + block.left() * n * 4, first + block.left() * n,
                         static_cast<std::size_t>(block.width()) * n * 4);
