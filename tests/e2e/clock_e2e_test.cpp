@@ -28,6 +28,12 @@ using RunningClock = e2e::ClockTest;
 
 // ---- The picture ----
 
+// The colours of the hands and the centre dot, which lie over everything.
+bool isHand(e2e::Rgb c) {
+    return c == e2e::Rgb{255, 192, 192} || c == e2e::Rgb{192, 192, 255} || c == e2e::Rgb{192, 255, 192} ||
+           c == e2e::Rgb{0, 0, 0};
+}
+
 // libfaketime's frozen mode also freezes the program's sleeps, so the clock
 // starts a second early and the picture is taken during 10:10:30.
 TEST_F(RunningClock, AtTenTenThirtyTheHandsFaceAndCharacterAreWhereTheyBelong) {
@@ -55,10 +61,6 @@ TEST_F(RunningClock, AtTenTenThirtyTheHandsFaceAndCharacterAreWhereTheyBelong) {
     const e2e::Bitmap face = e2e::readBmp(kSource + "/res/bitmap130.bmp");
     const e2e::Bitmap person = e2e::readBmp(kSource + "/res/bitmap129.bmp");
     const e2e::Rgb faceKey = face.at(0, 0), personKey = person.at(0, 0);
-    auto isHand = [](e2e::Rgb c) {
-        return c == e2e::Rgb{255, 192, 192} || c == e2e::Rgb{192, 192, 255} || c == e2e::Rgb{192, 255, 192} ||
-               c == e2e::Rgb{0, 0, 0};
-    };
     int faceChecked = 0, faceMatched = 0, personChecked = 0, personMatched = 0;
     for (int y = 0; y < 150; ++y) {
         for (int x = 0; x < 150; ++x) {
@@ -377,7 +379,9 @@ TEST_F(RunningClock, FilesOutsideTheNamingRuleAndBrokenFilesFallBackToPumpkinett
         for (int y = 25; y < 60; ++y)
             for (int x = 37; x < 112; ++x) {
                 const e2e::Rgb frame0 = pumpkinette.at(x - 37, y - 25), frame1 = pumpkinette.at(x - 37 + 75, y - 25);
-                if (frame0 == pumpkinette.at(0, 0) || frame1 == pumpkinette.at(0, 0)) continue;
+                // The hands cross her head at some times of day.
+                if (frame0 == pumpkinette.at(0, 0) || frame1 == pumpkinette.at(0, 0) || isHand(picture.at(x, y)))
+                    continue;
                 ++checked;
                 matched += picture.at(x, y) == frame0 || picture.at(x, y) == frame1;
             }
