@@ -28,12 +28,17 @@ QImage emptyPicture(QSize size) {
     return empty;
 }
 
-// One row of pixels, each N times: a ratio known when compiled lets the
-// compiler vectorise the commonest case, the doubled screen.
+// A row of pixels, each N times and opaque: a ratio known when compiled lets
+// the compiler vectorise the commonest case, the doubled screen.
 template <int N>
-void widenRow(std::uint32_t* to, const std::uint32_t* from, int left, int right) {
-    for (int x = left; x <= right; ++x)
-        for (int k = 0; k < N; ++k) to[x * N + k] = from[x];
+void widenRow(std::uint32_t* to, const std::uint32_t* from, int count) {
+    for (int x = 0; x < count; ++x)
+        for (int k = 0; k < N; ++k) to[x * N + k] = from[x] | 0xFF000000u;
+}
+
+void widenRow(std::uint32_t* to, const std::uint32_t* from, int count, int n) {
+    if (n == 2) return widenRow<2>(to, from, count);
+    for (int x = 0; x < count; ++x) std::fill_n(to + x * n, n, from[x] | 0xFF000000u);
 }
 
 }  // namespace
@@ -77,10 +82,19 @@ QRect WindowPicture::update(double ratio, const PictureBlock& b) {
     const bool relaid = m_picture.size() != size || ratio != m_deviceRatio;
     if (relaid) layOut(size, ratio);
     const QRect target = QRect(b.x, b.y, b.width, b.height).intersected(m_picture.rect());
+    auto blockRow = [&](int row) {
+        return b.xrgb + static_cast<std::ptrdiff_t>(row - b.y) * b.strideInPixels + (target.left() - b.x);
+    };
+    // On a screen of a whole ratio the frame goes straight to the device
+    // picture; the logical one is made again from it only when needed.
+    if (const int n = wholeRatio(); n > 1) {
+        if (!target.isEmpty()) replicate(target, n, blockRow(target.top()), b.strideInPixels);
+        m_logicalStale = true;
+        return relaid ? m_devicePicture.rect() : QRect(target.topLeft() * n, target.size() * n);
+    }
     uchar* bits = m_picture.bits();
     for (int row = target.top(); row <= target.bottom(); ++row) {
-        const std::uint32_t* from =
-            b.xrgb + static_cast<std::ptrdiff_t>(row - b.y) * b.strideInPixels + (target.left() - b.x);
+        const std::uint32_t* from = blockRow(row);
         auto* to = reinterpret_cast<std::uint32_t*>(bits + row * m_picture.bytesPerLine()) + target.left();
         for (int i = 0; i < target.width(); ++i) to[i] = from[i] | 0xFF000000u;
     }
@@ -90,6 +104,7 @@ QRect WindowPicture::update(double ratio, const PictureBlock& b) {
 // Makes the pictures for a window of this size on a screen of this ratio,
 // keeping what the window showed.
 void WindowPicture::layOut(QSize size, double ratio) {
+    if (m_logicalStale) recoverLogical();
     QImage logical = m_picture.size() == size ? m_picture.copy() : emptyPicture(size);
     m_picture = m_devicePicture = QImage();  // nothing refers to the shared memory now
     m_deviceRatio = ratio;
@@ -131,7 +146,9 @@ QRect WindowPicture::scale(QRect changed) {
     if (m_deviceRatio == 1) return changed;
     const int whole = static_cast<int>(m_deviceRatio);
     if (whole == m_deviceRatio) {
-        replicate(changed, whole);
+        replicate(changed, whole,
+                  reinterpret_cast<const std::uint32_t*>(m_picture.constScanLine(changed.top())) + changed.left(),
+                  m_picture.bytesPerLine() / 4);
         return QRect(changed.topLeft() * whole, changed.size() * whole);
     }
     const QImage smooth = m_picture.scaled(m_devicePicture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -142,21 +159,35 @@ QRect WindowPicture::scale(QRect changed) {
     return m_devicePicture.rect();
 }
 
-// Each logical pixel of the block becomes n x n device pixels: crisp, and cheap.
-void WindowPicture::replicate(const QRect& block, int n) {
+// Each logical pixel of the block becomes n x n device pixels: crisp, and
+// cheap. The source holds the block's pixels, its rows stride pixels apart.
+void WindowPicture::replicate(const QRect& block, int n, const std::uint32_t* source, qsizetype stride) {
     uchar* bits = m_devicePicture.bits();
     const qsizetype line = m_devicePicture.bytesPerLine();
     for (int row = block.top(); row <= block.bottom(); ++row) {
-        const auto* from = reinterpret_cast<const std::uint32_t*>(m_picture.constScanLine(row));
-        auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line);
-        if (n == 2)
-            widenRow<2>(first, from, block.left(), block.right());
-        else
-            for (int x = block.left(); x <= block.right(); ++x) std::fill_n(first + x * n, n, from[x]);
+        auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line) + block.left() * n;
+        widenRow(first, source + (row - block.top()) * stride, block.width(), n);
         for (int copy = 1; copy < n; ++copy)
-            std::memcpy(bits + (row * n + copy) * line + block.left() * n * 4, first + block.left() * n,
+            std::memcpy(bits + (row * n + copy) * line + block.left() * n * 4, first,
                         static_cast<std::size_t>(block.width()) * n * 4);
     }
+}
+
+// The logical picture again from the device picture, which holds each of its
+// pixels n x n times.
+void WindowPicture::recoverLogical() {
+    const int n = wholeRatio();
+    for (int y = 0; y < m_picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(m_devicePicture.constScanLine(y * n));
+        auto* to = reinterpret_cast<std::uint32_t*>(m_picture.scanLine(y));
+        for (int x = 0; x < m_picture.width(); ++x) to[x] = from[x * n];
+    }
+    m_logicalStale = false;
+}
+
+int WindowPicture::wholeRatio() const {
+    const int whole = static_cast<int>(m_deviceRatio);
+    return whole == m_deviceRatio ? whole : 0;
 }
 
 }  // namespace platform::native

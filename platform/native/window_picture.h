@@ -44,7 +44,10 @@ private:
     QImage shownPicture(QSize size);
     void stopSharing();
     QRect scale(QRect changed);
-    void replicate(const QRect& block, int n);
+    void replicate(const QRect& block, int n, const std::uint32_t* source, qsizetype stride);
+    void recoverLogical();
+    // The device pixel ratio when whole, else 0.
+    int wholeRatio() const;
     const QImage& shown() const { return m_deviceRatio == 1 ? m_picture : m_devicePicture; }
     const std::vector<RegionSpan>& shownShape() const { return m_deviceRatio == 1 ? m_shape : m_deviceShape; }
 
@@ -57,7 +60,8 @@ private:
     bool m_sharing = true;
     std::vector<RegionSpan> m_shape;
     std::vector<RegionSpan> m_deviceShape;
-    double m_deviceRatio = 0;  // 0: the layout is to be made anew
+    double m_deviceRatio = 0;     // 0: the layout is to be made anew
+    bool m_logicalStale = false;  // the device picture holds newer frames
 };
 
 }  // namespace platform::native
