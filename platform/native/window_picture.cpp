@@ -29,7 +29,7 @@ QImage emptyPicture(QSize size) {
 }
 
 // A row of pixels, each N times and opaque: a ratio known when compiled lets
-// the compiler vectorise the commonest case, the doubled screen.
+// the compiler vectorise the common screens, plain and doubled.
 template <int N>
 void widenRow(std::uint32_t* to, const std::uint32_t* from, int count) {
     for (int x = 0; x < count; ++x)
@@ -37,6 +37,7 @@ void widenRow(std::uint32_t* to, const std::uint32_t* from, int count) {
 }
 
 void widenRow(std::uint32_t* to, const std::uint32_t* from, int count, int n) {
+    if (n == 1) return widenRow<1>(to, from, count);
     if (n == 2) return widenRow<2>(to, from, count);
     for (int x = 0; x < count; ++x) std::fill_n(to + x * n, n, from[x] | 0xFF000000u);
 }
@@ -82,23 +83,18 @@ QRect WindowPicture::update(double ratio, const PictureBlock& b) {
     const bool relaid = m_picture.size() != size || ratio != m_deviceRatio;
     if (relaid) layOut(size, ratio);
     const QRect target = QRect(b.x, b.y, b.width, b.height).intersected(m_picture.rect());
-    auto blockRow = [&](int row) {
-        return b.xrgb + static_cast<std::ptrdiff_t>(row - b.y) * b.strideInPixels + (target.left() - b.x);
-    };
-    // On a screen of a whole ratio the frame goes straight to the device
-    // picture; the logical one is made again from it only when needed.
-    if (const int n = wholeRatio(); n > 1) {
-        if (!target.isEmpty()) replicate(target, n, blockRow(target.top()), b.strideInPixels);
-        m_logicalStale = true;
-        return relaid ? m_devicePicture.rect() : QRect(target.topLeft() * n, target.size() * n);
+    // A whole ratio above 1 writes straight into the device picture; the
+    // logical one is made again from it only when needed.
+    const int n = std::max(wholeRatio(), 1);
+    QImage& into = n > 1 ? m_devicePicture : m_picture;
+    if (!target.isEmpty()) {
+        const std::uint32_t* source =
+            b.xrgb + static_cast<std::ptrdiff_t>(target.top() - b.y) * b.strideInPixels + (target.left() - b.x);
+        replicate(into, target, n, source, b.strideInPixels);
     }
-    uchar* bits = m_picture.bits();
-    for (int row = target.top(); row <= target.bottom(); ++row) {
-        const std::uint32_t* from = blockRow(row);
-        auto* to = reinterpret_cast<std::uint32_t*>(bits + row * m_picture.bytesPerLine()) + target.left();
-        for (int i = 0; i < target.width(); ++i) to[i] = from[i] | 0xFF000000u;
-    }
-    return scale(relaid ? m_picture.rect() : target);
+    if (n == 1) return scale(relaid ? m_picture.rect() : target);
+    m_logicalStale = true;
+    return relaid ? into.rect() : QRect(target.topLeft() * n, target.size() * n);
 }
 
 // Makes the pictures for a window of this size on a screen of this ratio,
@@ -146,7 +142,7 @@ QRect WindowPicture::scale(QRect changed) {
     if (m_deviceRatio == 1) return changed;
     const int whole = static_cast<int>(m_deviceRatio);
     if (whole == m_deviceRatio) {
-        replicate(changed, whole,
+        replicate(m_devicePicture, changed, whole,
                   reinterpret_cast<const std::uint32_t*>(m_picture.constScanLine(changed.top())) + changed.left(),
                   m_picture.bytesPerLine() / 4);
         return QRect(changed.topLeft() * whole, changed.size() * whole);
@@ -159,11 +155,11 @@ QRect WindowPicture::scale(QRect changed) {
     return m_devicePicture.rect();
 }
 
-// Each logical pixel of the block becomes n x n device pixels: crisp, and
-// cheap. The source holds the block's pixels, its rows stride pixels apart.
-void WindowPicture::replicate(const QRect& block, int n, const std::uint32_t* source, qsizetype stride) {
-    uchar* bits = m_devicePicture.bits();
-    const qsizetype line = m_devicePicture.bytesPerLine();
+// Each pixel of the block becomes n x n pixels of the image, opaque: crisp,
+// and cheap. The source holds the block's pixels, its rows stride pixels apart.
+void WindowPicture::replicate(QImage& into, const QRect& block, int n, const std::uint32_t* source, qsizetype stride) {
+    uchar* bits = into.bits();
+    const qsizetype line = into.bytesPerLine();
     for (int row = block.top(); row <= block.bottom(); ++row) {
         auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line) + block.left() * n;
         widenRow(first, source + (row - block.top()) * stride, block.width(), n);

@@ -44,7 +44,7 @@ private:
     QImage shownPicture(QSize size);
     void stopSharing();
     QRect scale(QRect changed);
-    void replicate(const QRect& block, int n, const std::uint32_t* source, qsizetype stride);
+    void replicate(QImage& into, const QRect& block, int n, const std::uint32_t* source, qsizetype stride);
     void recoverLogical();
     // The device pixel ratio when whole, else 0.
     int wholeRatio() const;
