@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/ddraw/blit_queue.h"
 #include "platform/ddraw/display.h"
 #include "platform/gdi.h"
 #include "platform/gdi/objects.h"
@@ -27,6 +28,7 @@ namespace {
 
 using platform::PixelBuffer;
 using platform::PixelStore;
+using platform::ddraw::KeptBlit;
 
 class Surface;
 
@@ -36,6 +38,7 @@ struct Display {
     std::mutex mutex;
     std::set<Surface*> surfaces;
     int busyCalls = 0;
+    std::uint64_t versions = 0;
 };
 
 Display& display() {
@@ -93,6 +96,22 @@ const std::uint32_t* asXrgb(const PixelBuffer& from, const RECT& r, std::vector<
     return scratch.data();
 }
 
+// Where a surface was last shown (its block, and the offset from the surface
+// into the window), and the count of the window's picture writes after it:
+// while all hold, only what changed needs showing again.
+struct Shown {
+    HWND window;
+    RECT block;
+    LONG x, y;
+    std::uint64_t writes;
+
+    bool Same(const Shown& o) const {
+        return window == o.window && block.left == o.block.left && block.top == o.block.top &&
+               block.right == o.block.right && block.bottom == o.block.bottom && x == o.x && y == o.y &&
+               writes == o.writes;
+    }
+};
+
 class Surface final : public platform::RefCounted<IDirectDrawSurface3> {
 public:
     // A primary surface (width 0) or an off-screen one.
@@ -103,6 +122,7 @@ public:
     }
     ~Surface() override {
         std::lock_guard lock(display().mutex);
+        settleAll();
         display().surfaces.erase(this);
         platform::ReleaseSurfaceDC(m_dc);
         if (m_clipper) m_clipper->Release();
@@ -115,6 +135,7 @@ public:
 
     HRESULT Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) override {
         std::lock_guard lock(display().mutex);
+        settleAll();
         if (flags & DDBLT_COLORFILL) return fill(destRect, flags, fx);
         auto* from = dynamic_cast<Surface*>(source);
         if (from == nullptr || from->isPrimary()) return DDERR_INVALIDPARAMS;
@@ -130,6 +151,7 @@ public:
         else if (!validRect(dest, m_width, m_height))
             return DDERR_INVALIDRECT;
         copyFrom(*from, src, dest.left, dest.top, (flags & DDBLT_KEYSRC) != 0);
+        touched();
         return DD_OK;
     }
 
@@ -144,7 +166,7 @@ public:
             !validRect(src, from->m_width, from->m_height) || !validRect(dest, m_width, m_height))
             return DDERR_INVALIDRECT;
         if (HRESULT hr = readyToBlit(*from, flags & DDBLTFAST_WAIT); hr != DD_OK) return hr;
-        copyFrom(*from, src, dest.left, dest.top, (flags & DDBLTFAST_SRCCOLORKEY) != 0);
+        keep(*from, src, dest.left, dest.top, (flags & DDBLTFAST_SRCCOLORKEY) != 0);
         return DD_OK;
     }
 
@@ -152,7 +174,9 @@ public:
         std::lock_guard lock(display().mutex);
         if (dc == nullptr) return DDERR_INVALIDPARAMS;
         *dc = nullptr;
+        settleAll();
         if (HRESULT hr = ownMemoryReady(); hr != DD_OK) return hr;
+        touched();
         m_dc = *dc = platform::CreateSurfaceDC(m_pixels);
         return DD_OK;
     }
@@ -174,6 +198,7 @@ public:
         std::lock_guard lock(display().mutex);
         if (!m_lost) return DD_OK;
         if (!m_restorable) return DDERR_WRONGMODE;
+        settleAll();
         allocate();
         m_lost = false;
         return DD_OK;
@@ -182,8 +207,10 @@ public:
     HRESULT Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, HANDLE) override {
         std::lock_guard lock(display().mutex);
         if (rect != nullptr || desc == nullptr || desc->dwSize != DDSURFACEDESC_SIZE) return DDERR_INVALIDPARAMS;
+        settleAll();
         if (HRESULT hr = ownMemoryReady(); hr != DD_OK) return hr;
         if (blitterBusy(flags & DDLOCK_WAIT)) return DDERR_WASSTILLDRAWING;
+        touched();
         describe(*desc);
         m_locked = true;
         return DD_OK;
@@ -209,11 +236,18 @@ public:
     HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) override {
         std::lock_guard lock(display().mutex);
         if (flags != DDCKEY_SRCBLT) return DDERR_UNSUPPORTED;
+        settleAll();
         if (key)
             m_key = key->dwColorSpaceLowValue & platform::PixelMask(m_pixels->buffer.format);
         else
             m_key.reset();
         return DD_OK;
+    }
+
+    // Does the blits kept for every surface. Called with the display lock
+    // held, before anything reads a surface or changes it other than by a blit.
+    static void settleAll() {
+        for (Surface* surface : display().surfaces) surface->settle();
     }
 
     // Called with the display lock held.
@@ -228,6 +262,45 @@ private:
     void allocate() {
         auto format = platform::DisplayFormatOfDepth(platform::DisplayBitsPerPixel());
         m_pixels = std::make_shared<PixelStore>(format, m_width, m_height, false);
+        touched();
+    }
+
+    RECT whole() const { return RECT{0, 0, m_width, m_height}; }
+
+    // The pixels changed other than by the kept blits.
+    void touched() {
+        m_version = ++display().versions;
+        m_blits.Forget();
+        m_unpresented = whole();
+    }
+
+    // A fast blit is kept, to be done when something next looks at either
+    // surface; what the kept blits of others read must not change before.
+    void keep(Surface& from, const RECT& src, int x, int y, bool keyed) {
+        for (Surface* surface : display().surfaces)
+            if (surface->m_blits.Reads(this)) surface->settle();
+        from.settle();
+        m_blits.Add(KeptBlit{&from, from.m_version, keyed ? from.m_key : std::nullopt, src, POINT{x, y}});
+    }
+
+    // Does the kept blits where they change the picture.
+    void settle() {
+        if (m_blits.Empty()) return;
+        const RECT changed = m_blits.Changed();
+        if (!platform::ddraw::IsEmpty(changed)) {
+            for (const KeptBlit& blit : m_blits.Pending()) {
+                const RECT target = platform::ddraw::Intersection(blit.Target(), changed);
+                if (platform::ddraw::IsEmpty(target)) continue;
+                const int dx = target.left - blit.to.x, dy = target.top - blit.to.y;
+                platform::CopyPixels(m_pixels->buffer, target.left, target.top,
+                                     static_cast<const Surface*>(blit.source)->m_pixels->buffer, blit.from.left + dx,
+                                     blit.from.top + dy, target.right - target.left, target.bottom - target.top,
+                                     blit.key ? &*blit.key : nullptr);
+            }
+            m_version = ++display().versions;
+            m_unpresented = platform::ddraw::Union(m_unpresented, changed);
+        }
+        m_blits.Done();
     }
 
     HRESULT ownMemoryReady() const {
@@ -255,6 +328,7 @@ private:
         if (HRESULT hr = readyToBlit(*this, flags & DDBLT_WAIT); hr != DD_OK) return hr;
         const PixelBuffer& pixels = m_pixels->buffer;
         platform::FillPixels(pixels, dest, fx->dwFillColor & platform::PixelMask(pixels.format));
+        touched();
         return DD_OK;
     }
 
@@ -274,7 +348,7 @@ private:
     }
 
     // The primary surface: into the window, at its current place, clipped to it.
-    HRESULT present(const RECT* destRect, const Surface& from, RECT src) {
+    HRESULT present(const RECT* destRect, Surface& from, RECT src) {
         HWND window = m_clipper ? m_clipper->window() : m_cooperativeWindow;
         RECT place;
         if (window == nullptr || !GetWindowRect(window, &place)) return DD_OK;
@@ -286,10 +360,16 @@ private:
         LONG bottom = std::max<LONG>(0, dest.bottom - place.bottom);
         src = {src.left + left, src.top + top, src.right - right, src.bottom - bottom};
         if (src.right <= src.left || src.bottom <= src.top) return DD_OK;
+        Shown target{window, src, dest.left + left - place.left - src.left, dest.top + top - place.top - src.top,
+                     platform::PictureWrites(window)};
+        const RECT block =
+            from.m_shown && from.m_shown->Same(target) ? platform::ddraw::Intersection(src, from.m_unpresented) : src;
         int stride = 0;
-        const std::uint32_t* xrgb = asXrgb(from.m_pixels->buffer, src, m_scratch, stride);
-        platform::PresentToWindow(window, dest.left + left - place.left, dest.top + top - place.top, xrgb,
-                                  src.right - src.left, src.bottom - src.top, stride);
+        const std::uint32_t* xrgb = asXrgb(from.m_pixels->buffer, block, m_scratch, stride);
+        target.writes = platform::PresentToWindow(window, block.left + target.x, block.top + target.y, xrgb,
+                                                  block.right - block.left, block.bottom - block.top, stride);
+        from.m_shown = target;
+        from.m_unpresented = RECT{0, 0, 0, 0};
         return DD_OK;
     }
 
@@ -322,6 +402,11 @@ private:
     HDC m_dc = nullptr;
     Clipper* m_clipper = nullptr;
     std::vector<std::uint32_t> m_scratch;
+    std::uint64_t m_version = 0;
+    platform::ddraw::BlitQueue m_blits;
+    // What changed since the surface was last shown, and where it was shown.
+    RECT m_unpresented{0, 0, 0, 0};
+    std::optional<Shown> m_shown;
 };
 
 }  // namespace
@@ -337,6 +422,7 @@ IDirectDrawSurface* NewSurface(HWND cooperativeWindow, int width, int height) {
 }
 
 void LoseAllSurfaces(bool restoreSucceeds) {
+    Surface::settleAll();
     for (Surface* surface : display().surfaces) surface->loseMemory(restoreSucceeds);
 }
 

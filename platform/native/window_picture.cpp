@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform::native {
 
@@ -52,11 +53,13 @@ void WindowPicture::Store(double ratio, const PictureBlock& block) {
 bool WindowPicture::Present(unsigned long window, double ratio, const PictureBlock& block) {
     std::lock_guard lock(m_mutex);
     const QRect device = update(ratio, block);
-    if (device.isEmpty()) return true;
-    if (!m_sharing || window == 0) return false;
+    if (!m_sharing || window == 0) return device.isEmpty();
+    m_unput |= device;
+    if (m_unput.isEmpty()) return true;
     // Nobody can see it: the picture is kept current for the moment they can.
     if (!m_shared.Seen(window)) return true;
-    if (m_shared.Put(window, device.left(), device.top(), device.width(), device.height(), shownShape())) return true;
+    const QRect put = std::exchange(m_unput, QRect()).intersected(shown().rect());
+    if (m_shared.Put(window, put.left(), put.top(), put.width(), put.height(), shownShape())) return true;
     stopSharing();
     return false;
 }
@@ -83,6 +86,7 @@ QRect WindowPicture::update(double ratio, const PictureBlock& b) {
     const bool relaid = m_picture.size() != size || ratio != m_deviceRatio;
     if (relaid) layOut(size, ratio);
     const QRect target = QRect(b.x, b.y, b.width, b.height).intersected(m_picture.rect());
+    if (target.isEmpty() && !relaid) return QRect();
     // A whole ratio above 1 writes straight into the device picture; the
     // logical one is made again from it only when needed.
     const int n = std::max(wholeRatio(), 1);

@@ -4,12 +4,16 @@
 
 namespace platform {
 
-void PresentToWindow(HWND window, int x, int y, const std::uint32_t* xrgb, int width, int height, int strideInPixels) {
-    if (!window) return;
+std::uint64_t PresentToWindow(HWND window, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                              int strideInPixels) {
+    if (!window) return 0;
     RECT rect;
     GetWindowRect(window, &rect);
     window->native->Present(SIZE{rect.right - rect.left, rect.bottom - rect.top}, x, y, xrgb, width, height,
                             strideInPixels);
+    return ++window->pictureWrites;
 }
+
+std::uint64_t PictureWrites(HWND window) { return window ? window->pictureWrites.load() : 0; }
 
 }  // namespace platform

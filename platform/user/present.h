@@ -11,7 +11,14 @@
 namespace platform {
 
 // Puts a block of XRGB pixels at x, y of the window (window coordinates, already
-// clipped to the window), clipped to the window region.
-void PresentToWindow(HWND window, int x, int y, const std::uint32_t* xrgb, int width, int height, int strideInPixels);
+// clipped to the window), clipped to the window region; an empty block shows
+// what the window kept while nobody could see it. The window's picture writes
+// after it.
+std::uint64_t PresentToWindow(HWND window, int x, int y, const std::uint32_t* xrgb, int width, int height,
+                              int strideInPixels);
+// How many times anything wrote the window's picture (0 for no window): a
+// writer that finds the count its last write left knows the picture still
+// holds what it wrote.
+std::uint64_t PictureWrites(HWND window);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // window tells it about input, painting and its place.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,8 @@ struct HWND__ final : platform::native::WindowSink {
     bool visible = false;
     // Controls are drawn into their dialog's picture when it is next painted.
     bool composeNeeded = false;
+    // Presentations and compositions of the controls alike.
+    std::atomic<std::uint64_t> pictureWrites{0};
 
     // Top-level windows only.
     std::unique_ptr<platform::native::Window> native;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "platform/ddraw_testing.h"
 #include "platform/gdi/pixels.h"
 #include "platform/testing.h"
+#include "window_pixels.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ TEST(DirectDraw, SurfacesTakeTheDisplayFormat) {
     struct Case {
         int bpp;
         DWORD flags, red;
-    } cases[] = {{8, DDPF_PALETTEINDEXED8, 0}, {16, DDPF_RGB, 0xF800}, {24, DDPF_RGB, 0xFF0000}, {32, DDPF_RGB, 0xFF0000}};
+    } cases[] = {
+        {8, DDPF_PALETTEINDEXED8, 0}, {16, DDPF_RGB, 0xF800}, {24, DDPF_RGB, 0xFF0000}, {32, DDPF_RGB, 0xFF0000}};
     for (const Case& k : cases) {
         Display display(k.bpp);
         CDXImage image;
@@ -414,16 +415,7 @@ TEST_P(PresentedFrame, ReachesTheWindowsLastColumnAndLastRow) {
         for (int x = 0; x < width; ++x) SetPixel(dc, x, y, FrameColorAt(x, y, width, height));
     screen.ReleaseBackBufferDC(dc);
     ASSERT_TRUE(screen.Present());
-    int paintedWidth = 0, paintedHeight = 0;
-    const auto painted = platform::testing::PaintedPixels(window.m_hWnd, &paintedWidth, &paintedHeight);
-    ASSERT_EQ(paintedWidth, width);
-    ASSERT_EQ(paintedHeight, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const COLORREF c = FrameColorAt(x, y, width, height);
-            const std::uint32_t expected = 0xFF000000u | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
-            EXPECT_EQ(painted[static_cast<std::size_t>(y) * width + x], expected) << "at " << x << "," << y;
-        }
+    ExpectWindowShows(window.m_hWnd, width, height, [](int x, int y) { return FrameColorAt(x, y, width, height); });
     screen.ReleaseAll();
 }
 

@@ -1,0 +1,59 @@
+#include "platform/ddraw/blit_queue.h"
+
+#include <algorithm>
+
+namespace platform::ddraw {
+
+RECT KeptBlit::Target() const {
+    return RECT{to.x, to.y, to.x + (from.right - from.left), to.y + (from.bottom - from.top)};
+}
+
+bool KeptBlit::operator==(const KeptBlit& o) const {
+    return source == o.source && sourceVersion == o.sourceVersion && key == o.key && from.left == o.from.left &&
+           from.top == o.from.top && from.right == o.from.right && from.bottom == o.from.bottom && to.x == o.to.x &&
+           to.y == o.to.y;
+}
+
+bool BlitQueue::Reads(const void* surface) const {
+    return std::any_of(m_pending.begin(), m_pending.end(), [&](const KeptBlit& b) { return b.source == surface; });
+}
+
+RECT BlitQueue::Changed() const {
+    RECT changed{0, 0, 0, 0};
+    const std::size_t count = std::max(m_pending.size(), m_lastFrame.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const KeptBlit* now = i < m_pending.size() ? &m_pending[i] : nullptr;
+        const KeptBlit* before = m_lastFrameHolds && i < m_lastFrame.size() ? &m_lastFrame[i] : nullptr;
+        if (now && before && *now == *before) continue;
+        if (now) changed = Union(changed, now->Target());
+        if (before) changed = Union(changed, before->Target());
+    }
+    return changed;
+}
+
+void BlitQueue::Done() {
+    m_lastFrame.swap(m_pending);
+    m_pending.clear();
+    m_lastFrameHolds = true;
+}
+
+void BlitQueue::Forget() {
+    m_lastFrame.clear();
+    m_lastFrameHolds = false;
+}
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+RECT Intersection(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+}  // namespace platform::ddraw

@@ -1,0 +1,53 @@
+// The blits asked of a surface since it was last read, kept to be done
+// together. A frame made of the same blits as the one before, save a few, is
+// then drawn again only where those few lie: a keyed blit leaves each pixel as
+// the last blit that covers it with a colour of its own, so doing the same
+// blits twice gives what doing them once gave.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace platform::ddraw {
+
+struct KeptBlit {
+    const void* source;
+    // Tells the source's content apart from any it had before or will have.
+    std::uint64_t sourceVersion;
+    std::optional<DWORD> key;
+    RECT from;
+    POINT to;
+
+    RECT Target() const;
+    bool operator==(const KeptBlit& other) const;
+};
+
+class BlitQueue {
+public:
+    void Add(const KeptBlit& blit) { m_pending.push_back(blit); }
+    bool Empty() const { return m_pending.empty(); }
+    bool Reads(const void* surface) const;
+    const std::vector<KeptBlit>& Pending() const { return m_pending; }
+    // The bounds of what the pending blits change on a surface that holds the
+    // last frame: the targets of the blits that differ from that frame's.
+    RECT Changed() const;
+    // The pending blits are done: they are the last frame now.
+    void Done();
+    // The surface changed by other means: its next frame is drawn whole.
+    void Forget();
+
+private:
+    std::vector<KeptBlit> m_pending;
+    std::vector<KeptBlit> m_lastFrame;
+    bool m_lastFrameHolds = false;
+};
+
+// The smallest rectangle holding both; an empty one holds nothing.
+RECT Union(const RECT& a, const RECT& b);
+RECT Intersection(const RECT& a, const RECT& b);
+bool IsEmpty(const RECT& r);
+
+}  // namespace platform::ddraw
