@@ -5,14 +5,18 @@
 #include "platform/native/shared_picture.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -57,6 +61,7 @@ class Connection {
 public:
     std::mutex mutex;
     Display* display = nullptr;  // null where shared memory cannot serve
+    xcb_connection_t* xcb = nullptr;
     int completionEvent = 0;
     std::vector<ShmSeg> pendingPuts;  // read by the server not yet
     XWindow lastPut = 0;
@@ -69,16 +74,22 @@ public:
         return *instance;
     }
 
-    // Takes in what the server has sent; from the socket too when asked, which
-    // never waits.
+    // Takes in what the server has sent; from the socket too when asked, in
+    // one read that never waits. What came with the last request's write is
+    // there already, without a read.
     void ReadEvents(bool fromSocket) {
-        if (fromSocket) XEventsQueued(display, QueuedAfterReading);
-        while (XEventsQueued(display, QueuedAlready) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            take(event);
-        }
+        Drain(fromSocket);
         if (g_errorSeen.exchange(false) && lastPut != 0) refused.push_back(lastPut);  // gone, or of another depth
+    }
+
+    // Errors to our requests come in as events: they set g_errorSeen.
+    void Drain(bool fromSocket = false) {
+        xcb_generic_event_t* event = fromSocket ? xcb_poll_for_event(xcb) : xcb_poll_for_queued_event(xcb);
+        for (; event != nullptr; event = xcb_poll_for_queued_event(xcb)) {
+            take(*event);
+            std::free(event);
+        }
+        if (xcb_connection_has_error(xcb)) g_lost = true;
     }
 
     bool Live() const { return display != nullptr && !g_lost; }
@@ -117,30 +128,54 @@ private:
         g_ownDisplay = connection;
         g_previousHandler = XSetErrorHandler(noteError);
         completionEvent = XShmGetEventBase(connection) + ShmCompletion;
+        // Our events are read straight from xcb: Xlib would read the socket once
+        // more for each, to find it empty.
+        XSetEventQueueOwner(connection, XCBOwnsEventQueue);
+        xcb = XGetXCBConnection(connection);
         m_wmState = XInternAtom(connection, "_NET_WM_STATE", False);
         m_wmStateHidden = XInternAtom(connection, "_NET_WM_STATE_HIDDEN", False);
         pendingPuts.reserve(4);
         display = connection;
     }
 
-    void take(const XEvent& event) {
-        if (event.type == completionEvent) {
-            const ShmSeg segment = reinterpret_cast<const XShmCompletionEvent&>(event).shmseg;
+    void take(const xcb_generic_event_t& event) {
+        const int type = event.response_type & 0x7F;
+        if (type == 0) {
+            g_errorSeen = true;
+            return;
+        }
+        if (type == completionEvent) {
+            const ShmSeg segment = reinterpret_cast<const xcb_shm_completion_event_t&>(event).shmseg;
             pendingPuts.erase(std::remove(pendingPuts.begin(), pendingPuts.end(), segment), pendingPuts.end());
             return;
         }
-        auto window = windows.find(event.xany.window);
+        auto window = windows.find(windowOf(event));
         if (window == windows.end()) return;
         Visibility& v = window->second;
-        switch (event.type) {
-        case VisibilityNotify: v.covered = event.xvisibility.state == VisibilityFullyObscured; break;
-        case MapNotify: v.mapped = true; break;
-        case UnmapNotify: v.mapped = false; break;
-        case DestroyNotify: windows.erase(window); break;
-        case PropertyNotify:
-            if (event.xproperty.atom == m_wmState) v.hidden = hasState(event.xany.window, m_wmStateHidden);
+        switch (type) {
+        case XCB_VISIBILITY_NOTIFY:
+            v.covered =
+                reinterpret_cast<const xcb_visibility_notify_event_t&>(event).state == XCB_VISIBILITY_FULLY_OBSCURED;
+            break;
+        case XCB_MAP_NOTIFY: v.mapped = true; break;
+        case XCB_UNMAP_NOTIFY: v.mapped = false; break;
+        case XCB_DESTROY_NOTIFY: windows.erase(window); break;
+        case XCB_PROPERTY_NOTIFY:
+            if (reinterpret_cast<const xcb_property_notify_event_t&>(event).atom == m_wmState)
+                v.hidden = hasState(window->first, m_wmStateHidden);
             break;
         default: break;
+        }
+    }
+
+    static XWindow windowOf(const xcb_generic_event_t& event) {
+        switch (event.response_type & 0x7F) {
+        case XCB_VISIBILITY_NOTIFY: return reinterpret_cast<const xcb_visibility_notify_event_t&>(event).window;
+        case XCB_MAP_NOTIFY: return reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+        case XCB_UNMAP_NOTIFY: return reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
+        case XCB_DESTROY_NOTIFY: return reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        case XCB_PROPERTY_NOTIFY: return reinterpret_cast<const xcb_property_notify_event_t&>(event).window;
+        default: return 0;
         }
     }
 
@@ -171,7 +206,8 @@ struct SharedPicture::Impl {
     bool clipSet = false;
     bool seenLastTime = true;
 
-    bool create(Display* display, int width, int height) {
+    bool create(Connection& connection, int width, int height) {
+        Display* display = connection.display;
         const int screen = DefaultScreen(display);
         image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
                                 nullptr, &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
@@ -183,6 +219,7 @@ struct SharedPicture::Impl {
         g_errorSeen = false;
         attached = segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &segment);
         XSync(display, False);
+        connection.Drain();
         shmctl(segment.shmid, IPC_RMID, nullptr);  // freed once both sides detach
         if (segment.shmaddr == reinterpret_cast<char*>(-1)) segment.shmaddr = image->data = nullptr;
         return attached && !g_errorSeen.exchange(false);
@@ -240,7 +277,7 @@ std::uint32_t* SharedPicture::Resize(int width, int height) {
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
     if (!connection.Live() || width <= 0 || height <= 0) return nullptr;
-    if (!m_impl->create(connection.display, width, height)) {
+    if (!m_impl->create(connection, width, height)) {
         m_impl->free(connection.display);
         return nullptr;
     }
