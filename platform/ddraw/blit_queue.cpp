@@ -9,9 +9,8 @@ RECT KeptBlit::Target() const {
 }
 
 bool KeptBlit::operator==(const KeptBlit& o) const {
-    return source == o.source && sourceVersion == o.sourceVersion && key == o.key && from.left == o.from.left &&
-           from.top == o.from.top && from.right == o.from.right && from.bottom == o.from.bottom && to.x == o.to.x &&
-           to.y == o.to.y;
+    return source == o.source && sourceVersion == o.sourceVersion && key == o.key && SameRect(from, o.from) &&
+           to.x == o.to.x && to.y == o.to.y;
 }
 
 bool BlitQueue::Reads(const void* surface) const {
@@ -40,6 +39,10 @@ void BlitQueue::Done() {
 void BlitQueue::Forget() {
     m_lastFrame.clear();
     m_lastFrameHolds = false;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -49,5 +49,6 @@ private:
 RECT Union(const RECT& a, const RECT& b);
 RECT Intersection(const RECT& a, const RECT& b);
 bool IsEmpty(const RECT& r);
+bool SameRect(const RECT& a, const RECT& b);
 
 }  // namespace platform::ddraw

@@ -12,10 +12,10 @@
 #include "platform/ddraw.h"
 #include "platform/ddraw/blit_queue.h"
 #include "platform/ddraw/display.h"
+#include "platform/ddraw/showing.h"
 #include "platform/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/pixels.h"
-#include "platform/user/present.h"
 #include "platform/window.h"
 
 const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -75,42 +75,6 @@ bool validRect(const RECT& r, int width, int height) {
 }
 
 RECT rectOr(const RECT* rect, int width, int height) { return rect ? *rect : RECT{0, 0, width, height}; }
-
-// XRGB pixels of a block of a buffer: the buffer itself when it is 8-8-8 in 32
-// bits, otherwise converted into scratch.
-const std::uint32_t* asXrgb(const PixelBuffer& from, const RECT& r, std::vector<std::uint32_t>& scratch, int& stride) {
-    if (from.format == platform::DisplayFormatOfDepth(32) && from.pitch > 0) {
-        stride = static_cast<int>(from.pitch / 4);
-        return reinterpret_cast<const std::uint32_t*>(from.row(r.top)) + r.left;
-    }
-    int width = r.right - r.left;
-    stride = width;
-    scratch.resize(static_cast<std::size_t>(width) * (r.bottom - r.top));
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            COLORREF c = platform::ColorFromPixel(from.format, from.read(x, y));
-            scratch[static_cast<std::size_t>(y - r.top) * width + (x - r.left)] =
-                static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
-        }
-    }
-    return scratch.data();
-}
-
-// Where a surface was last shown (its block, and the offset from the surface
-// into the window), and the count of the window's picture writes after it:
-// while all hold, only what changed needs showing again.
-struct Shown {
-    HWND window;
-    RECT block;
-    LONG x, y;
-    std::uint64_t writes;
-
-    bool Same(const Shown& o) const {
-        return window == o.window && block.left == o.block.left && block.top == o.block.top &&
-               block.right == o.block.right && block.bottom == o.block.bottom && x == o.x && y == o.y &&
-               writes == o.writes;
-    }
-};
 
 class Surface final : public platform::RefCounted<IDirectDrawSurface3> {
 public:
@@ -271,7 +235,7 @@ private:
     void touched() {
         m_version = ++display().versions;
         m_blits.Forget();
-        m_unpresented = whole();
+        m_showing.Changed(whole());
     }
 
     // A fast blit is kept, to be done when something next looks at either
@@ -298,7 +262,7 @@ private:
                                      blit.key ? &*blit.key : nullptr);
             }
             m_version = ++display().versions;
-            m_unpresented = platform::ddraw::Union(m_unpresented, changed);
+            m_showing.Changed(changed);
         }
         m_blits.Done();
     }
@@ -360,16 +324,8 @@ private:
         LONG bottom = std::max<LONG>(0, dest.bottom - place.bottom);
         src = {src.left + left, src.top + top, src.right - right, src.bottom - bottom};
         if (src.right <= src.left || src.bottom <= src.top) return DD_OK;
-        Shown target{window, src, dest.left + left - place.left - src.left, dest.top + top - place.top - src.top,
-                     platform::PictureWrites(window)};
-        const RECT block =
-            from.m_shown && from.m_shown->Same(target) ? platform::ddraw::Intersection(src, from.m_unpresented) : src;
-        int stride = 0;
-        const std::uint32_t* xrgb = asXrgb(from.m_pixels->buffer, block, m_scratch, stride);
-        target.writes = platform::PresentToWindow(window, block.left + target.x, block.top + target.y, xrgb,
-                                                  block.right - block.left, block.bottom - block.top, stride);
-        from.m_shown = target;
-        from.m_unpresented = RECT{0, 0, 0, 0};
+        from.m_showing.Show(window, from.m_pixels->buffer, src, dest.left + left - place.left - src.left,
+                            dest.top + top - place.top - src.top);
         return DD_OK;
     }
 
@@ -401,12 +357,9 @@ private:
     bool m_locked = false;
     HDC m_dc = nullptr;
     Clipper* m_clipper = nullptr;
-    std::vector<std::uint32_t> m_scratch;
     std::uint64_t m_version = 0;
     platform::ddraw::BlitQueue m_blits;
-    // What changed since the surface was last shown, and where it was shown.
-    RECT m_unpresented{0, 0, 0, 0};
-    std::optional<Shown> m_shown;
+    platform::ddraw::Showing m_showing;
 };
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "platform/ddraw/showing.h"
+
+#include "platform/ddraw/blit_queue.h"
+#include "platform/user/present.h"
+
+namespace platform::ddraw {
+
+namespace {
+
+// XRGB pixels of a block of a buffer: the buffer itself when it is 8-8-8 in 32
+// bits, otherwise converted into scratch.
+const std::uint32_t* asXrgb(const PixelBuffer& from, const RECT& r, std::vector<std::uint32_t>& scratch, int& stride) {
+    if (from.format == DisplayFormatOfDepth(32) && from.pitch > 0) {
+        stride = static_cast<int>(from.pitch / 4);
+        return reinterpret_cast<const std::uint32_t*>(from.row(r.top)) + r.left;
+    }
+    int width = r.right - r.left;
+    stride = width;
+    scratch.resize(static_cast<std::size_t>(width) * (r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            COLORREF c = ColorFromPixel(from.format, from.read(x, y));
+            scratch[static_cast<std::size_t>(y - r.top) * width + (x - r.left)] =
+                static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+        }
+    }
+    return scratch.data();
+}
+
+}  // namespace
+
+bool Showing::Place::operator==(const Place& o) const {
+    return window == o.window && SameRect(source, o.source) && x == o.x && y == o.y && pictureWrites == o.pictureWrites;
+}
+
+void Showing::Changed(const RECT& rect) { m_changed = Union(m_changed, rect); }
+
+void Showing::Show(HWND window, const PixelBuffer& pixels, const RECT& source, LONG x, LONG y) {
+    Place place{window, source, x, y, PictureWrites(window)};
+    // An empty block still lets the window put what it kept while hidden.
+    const RECT block = m_last == place ? Intersection(source, m_changed) : source;
+    int stride = 0;
+    const std::uint32_t* xrgb = asXrgb(pixels, block, m_scratch, stride);
+    place.pictureWrites = PresentToWindow(window, block.left + x, block.top + y, xrgb, block.right - block.left,
+                                          block.bottom - block.top, stride);
+    m_last = place;
+    m_changed = RECT{0, 0, 0, 0};
+}
+
+}  // namespace platform::ddraw
