@@ -239,7 +239,8 @@ private:
     }
 
     // A fast blit is kept, to be done when something next looks at either
-    // surface; what the kept blits of others read must not change before.
+    // surface; what the kept blits of others read must not change before, and
+    // a blit from itself reads what the blits before it wrote.
     void keep(Surface& from, const RECT& src, int x, int y, bool keyed) {
         for (Surface* surface : display().surfaces)
             if (surface->m_blits.Reads(this)) surface->settle();

@@ -87,7 +87,7 @@ void ComposeControls(HWND dialog) {
     const std::vector<std::uint32_t> pixels = XrgbPixels(picture);
     dialog->native->StorePicture(SIZE{whole.right, whole.bottom}, 0, 0, pixels.data(), whole.right, whole.bottom,
                                  whole.right);
-    ++dialog->pictureWrites;
+    dialog->NotePictureWrite();
     DeleteObject(picture);
 }
 

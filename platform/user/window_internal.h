@@ -43,8 +43,11 @@ struct HWND__ final : platform::native::WindowSink {
     bool visible = false;
     // Controls are drawn into their dialog's picture when it is next painted.
     bool composeNeeded = false;
-    // Presentations and compositions of the controls alike.
+    // Stamped at each presentation or composition of the controls, from one
+    // count for all windows: a later window at the same address never shows
+    // the stamp of an earlier one.
     std::atomic<std::uint64_t> pictureWrites{0};
+    std::uint64_t NotePictureWrite();
 
     // Top-level windows only.
     std::unique_ptr<platform::native::Window> native;

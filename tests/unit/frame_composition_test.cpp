@@ -54,6 +54,9 @@ struct Layer {
     void Key(COLORREF colour) { image.SetColorKey(key = colour); }
 };
 
+// A blit of the back buffer onto itself, without a key.
+constexpr int kBackBuffer = -1;
+
 struct Blit {
     int layer;
     RECT source;
@@ -85,6 +88,10 @@ public:
     // Composes the frame, presents it and compares the window with the model.
     void Frame(const std::vector<Blit>& blits) {
         for (const Blit& b : blits) {
+            if (b.layer == kBackBuffer) {
+                copyWithinBackBuffer(b);
+                continue;
+            }
             Layer& layer = layers[b.layer];
             ASSERT_TRUE(layer.image.DrawFast(m_screen.GetBackBuffer(), b.source, b.x, b.y, kFastKeyed));
             for (int y = b.source.top; y < b.source.bottom; ++y)
@@ -121,6 +128,16 @@ public:
     Layer layers[3];
 
 private:
+    void copyWithinBackBuffer(const Blit& b) {
+        RECT source = b.source;
+        IDirectDrawSurface3* backBuffer = m_screen.GetBackBuffer();
+        ASSERT_EQ(backBuffer->BltFast(b.x, b.y, backBuffer, &source, DDBLTFAST_WAIT), DD_OK);
+        const std::vector<COLORREF> before = m_model;
+        for (int y = source.top; y < source.bottom; ++y)
+            for (int x = source.left; x < source.right; ++x)
+                m_model[(b.y + y - source.top) * kWidth + b.x + x - source.left] = before[y * kWidth + x];
+    }
+
     TestWindow m_window;
     CDXScreen m_screen;
     std::vector<COLORREF> m_model;
@@ -165,6 +182,14 @@ const Story kStories[] = {
          s.Frame(1, 8, 6);
      }},
     {"TheCharacterReplacedBetweenFrames", [](Scene& s) { s.Frame(0), s.ReplaceCharacter(), s.Frame(0); }},
+    {"TheBackBufferCopyingWhatTheFaceJustDrewBeforeTheHandsCoverIt",
+     [](Scene& s) {
+         for (int i = 0; i < 3; ++i)
+             s.Frame({{0, s.whole(0), 0, 0},
+                      {1, RECT{4 * (i % 2), 0, 4 * (i % 2) + 4, 4}, 2, 3},
+                      {kBackBuffer, RECT{0, 0, 3, 3}, 9, 0},
+                      {2, s.whole(2), 0, 0}});
+     }},
     {"LayersInAnotherOrder",
      [](Scene& s) {
          s.Frame(0);
