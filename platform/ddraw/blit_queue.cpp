@@ -13,6 +13,11 @@ bool KeptBlit::operator==(const KeptBlit& o) const {
            to.x == o.to.x && to.y == o.to.y;
 }
 
+void BlitQueue::Add(const KeptBlit& blit) {
+    std::erase(m_pending, blit);
+    m_pending.push_back(blit);
+}
+
 bool BlitQueue::Reads(const void* surface) const {
     return std::any_of(m_pending.begin(), m_pending.end(), [&](const KeptBlit& b) { return b.source == surface; });
 }

@@ -1,8 +1,9 @@
 // The blits asked of a surface since it was last read, kept to be done
-// together. A frame made of the same blits as the one before, save a few, is
-// then drawn again only where those few lie: a keyed blit leaves each pixel as
-// the last blit that covers it with a colour of its own, so doing the same
-// blits twice gives what doing them once gave.
+// together. A keyed blit leaves each pixel as the last blit that covers it with
+// a colour of its own: doing the same blits twice gives what doing them once
+// gave, so a frame made of the same blits as the one before, save a few, is
+// drawn again only where those few lie, and the frames of a window nobody
+// sees pile up no further than their distinct blits.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,8 @@ struct KeptBlit {
 
 class BlitQueue {
 public:
-    void Add(const KeptBlit& blit) { m_pending.push_back(blit); }
+    // A blit done again later leaves nothing of its own: the earlier one goes.
+    void Add(const KeptBlit& blit);
     bool Empty() const { return m_pending.empty(); }
     bool Reads(const void* surface) const;
     const std::vector<KeptBlit>& Pending() const { return m_pending; }

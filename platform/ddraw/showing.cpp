@@ -47,4 +47,8 @@ void Showing::Show(HWND window, const PixelBuffer& pixels, const RECT& source, L
     m_changed = RECT{0, 0, 0, 0};
 }
 
+void Showing::ShowAgain(const PixelBuffer& pixels) {
+    if (m_last && !IsEmpty(m_changed)) Show(m_last->window, pixels, m_last->source, m_last->x, m_last->y);
+}
+
 }  // namespace platform::ddraw

@@ -19,6 +19,9 @@ public:
     // Shows the block `source` of the pixels in the window, moved by x, y into
     // the window's coordinates (the block already lies within the window).
     void Show(HWND window, const PixelBuffer& pixels, const RECT& source, LONG x, LONG y);
+    bool ShownIn(HWND window) const { return m_last && m_last->window == window; }
+    // Shows what changed since, where it was shown last; nothing when nothing did.
+    void ShowAgain(const PixelBuffer& pixels);
 
 private:
     struct Place {

@@ -16,6 +16,7 @@
 #include "platform/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/pixels.h"
+#include "platform/user/present.h"
 #include "platform/window.h"
 
 const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -99,7 +100,7 @@ public:
 
     HRESULT Blt(RECT* destRect, IDirectDrawSurface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) override {
         std::lock_guard lock(display().mutex);
-        settleAll();
+        if (!isPrimary()) settleAll();  // a presentation settles only what it shows
         if (flags & DDBLT_COLORFILL) return fill(destRect, flags, fx);
         auto* from = dynamic_cast<Surface*>(source);
         if (from == nullptr || from->isPrimary()) return DDERR_INVALIDPARAMS;
@@ -214,6 +215,17 @@ public:
         for (Surface* surface : display().surfaces) surface->settle();
     }
 
+    // Before the window is painted: the surfaces shown in it show what their
+    // blits have made since.
+    static void RefreshShownIn(HWND window) {
+        std::lock_guard lock(display().mutex);
+        for (Surface* surface : display().surfaces) {
+            if (!surface->m_showing.ShownIn(window)) continue;
+            surface->settle();
+            surface->m_showing.ShowAgain(surface->m_pixels->buffer);
+        }
+    }
+
     // Called with the display lock held.
     void loseMemory(bool restorable) {
         m_lost = true;
@@ -317,6 +329,9 @@ private:
         HWND window = m_clipper ? m_clipper->window() : m_cooperativeWindow;
         RECT place;
         if (window == nullptr || !GetWindowRect(window, &place)) return DD_OK;
+        // Nobody would see it: the blits wait, until the window is painted.
+        if (!platform::WindowSeen(window)) return DD_OK;
+        from.settle();
         RECT dest = destRect ? *destRect : place;
         if (dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top)
             return DDERR_UNSUPPORTED;
@@ -372,6 +387,7 @@ std::mutex& DisplayMutex() { return display().mutex; }
 IDirectDrawClipper* NewClipper() { return new Clipper; }
 
 IDirectDrawSurface* NewSurface(HWND cooperativeWindow, int width, int height) {
+    platform::SetPictureRefresher(&Surface::RefreshShownIn);
     return new Surface(cooperativeWindow, width, height);
 }
 

@@ -184,6 +184,10 @@ public:
     void Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int strideInPixels);
     // Any thread.
     void RequestRepaint();
+    // False while nobody can see the window: unmapped (another desktop,
+    // minimised), fully covered, or hidden by the window manager; where that
+    // cannot be told (not X11, no shared memory), true. Any thread; never waits.
+    bool Seen();
 
 private:
     struct Impl;
@@ -255,7 +259,7 @@ struct PopupItem {
     enum class Kind { Separator, Command, Submenu };
     Kind kind = Kind::Command;
     UINT id = 0;
-    std::string text;                     // shown when there is no picture
+    std::string text;                    // shown when there is no picture
     std::vector<std::uint32_t> picture;  // XRGB rows, pictureWidth x pictureHeight
     int pictureWidth = 0;
     int pictureHeight = 0;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -42,6 +43,8 @@ int noteError(Display* display, XErrorEvent* error) {
     }
     return g_previousHandler ? g_previousHandler(display, error) : 0;
 }
+
+constexpr std::chrono::seconds kLookWhileHidden{1};
 
 bool sameSpans(const std::vector<RegionSpan>& a, const std::vector<RegionSpan>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RegionSpan& s, const RegionSpan& t) {
@@ -205,6 +208,8 @@ struct SharedPicture::Impl {
     std::vector<RegionSpan> spans;
     bool clipSet = false;
     bool seenLastTime = true;
+    std::atomic<bool> lookAgain{false};
+    std::chrono::steady_clock::time_point lastLook;
 
     bool create(Connection& connection, int width, int height) {
         Display* display = connection.display;
@@ -322,17 +327,25 @@ bool SharedPicture::Put(unsigned long window, int x, int y, int width, int heigh
     return true;
 }
 
+void SharedPicture::LookAgain() { m_impl->lookAgain = true; }
+
 bool SharedPicture::Seen(unsigned long window) {
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
     if (!connection.Live()) return true;
-    // After a put, its flush has read the socket already: a change then shows a
-    // frame later, which costs nobody anything.
-    connection.ReadEvents(!m_impl->seenLastTime);
+    // In sight, the read of the last put's completion brought in any change, to
+    // be seen a frame later. Out of sight, a read costs a system call each time,
+    // and the window comes back with an expose, save where a window manager
+    // keeps hidden windows mapped.
+    Impl& p = *m_impl;
+    const auto now = std::chrono::steady_clock::now();
+    const bool look = !p.seenLastTime && (p.lookAgain.exchange(false) || now - p.lastLook >= kLookWhileHidden);
+    if (look) p.lastLook = now;
+    connection.ReadEvents(look);
     auto state = connection.windows.find(window);
-    m_impl->seenLastTime =
+    p.seenLastTime =
         state == connection.windows.end() || (state->second.mapped && !state->second.covered && !state->second.hidden);
-    return m_impl->seenLastTime;
+    return p.seenLastTime;
 }
 
 }  // namespace platform::native

@@ -36,8 +36,11 @@ public:
     bool Put(unsigned long window, int x, int y, int width, int height, const std::vector<RegionSpan>& clip);
     // False while nobody can see the window: unmapped (another desktop,
     // minimised), fully covered, or hidden by the window manager. Reads what
-    // the server has said since the last call, never waits.
+    // the server has said since the last call, never waits; out of sight, it
+    // reads the socket once a second, or at once after LookAgain.
     bool Seen(unsigned long window);
+    // The window may be in sight again (an expose). Any thread.
+    void LookAgain();
 
 private:
     struct Impl;

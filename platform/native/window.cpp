@@ -71,7 +71,7 @@ constexpr int kArrowStep = 8;
 
 class Widget : public QWidget {
 public:
-    explicit Widget(WindowSink& sink) : m_sink(sink) {
+    Widget(WindowSink& sink, WindowPicture& picture) : m_sink(sink), m_picture(picture) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
@@ -96,9 +96,12 @@ public:
 
     // Qt answers an expose with what its backing store last held, which the
     // frames put straight into the window have long passed: the current
-    // picture is painted first.
+    // picture is painted first. An expose also ends a time out of sight.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && watched == windowHandle()) update();
+        if (event->type() == QEvent::Expose && watched == windowHandle()) {
+            m_picture.LookAgain();
+            update();
+        }
         return false;
     }
 
@@ -162,6 +165,7 @@ protected:
 
 private:
     WindowSink& m_sink;
+    WindowPicture& m_picture;
 
     void keyDuringMove(int key) {
         switch (key) {
@@ -233,11 +237,11 @@ private:
 bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
 
 struct Window::Impl {
-    explicit Impl(WindowSink& sink) : widget(sink) {}
+    explicit Impl(WindowSink& sink) : widget(sink, picture) {}
+    WindowPicture picture;
     Widget widget;
     WindowFlags flags;
     std::atomic<unsigned long> nativeId{0};
-    WindowPicture picture;
 };
 
 Window::Window(WindowSink& sink) : m_impl(std::make_unique<Impl>(sink)) { SetFlags(WindowFlags{}); }
@@ -335,6 +339,8 @@ std::vector<std::uint32_t> Window::PaintedPixels(int* width, int* height) {
 }
 
 unsigned long Window::NativeId() const { return m_impl->nativeId.load(); }
+
+bool Window::Seen() { return m_impl->picture.Seen(NativeId()); }
 
 void Window::Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                      int strideInPixels) {

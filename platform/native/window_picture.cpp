@@ -64,6 +64,11 @@ bool WindowPicture::Present(unsigned long window, double ratio, const PictureBlo
     return false;
 }
 
+bool WindowPicture::Seen(unsigned long window) {
+    std::lock_guard lock(m_mutex);
+    return !m_sharing || window == 0 || m_shared.Seen(window);
+}
+
 void WindowPicture::SetShape(const std::vector<RegionSpan>& spans) {
     std::lock_guard lock(m_mutex);
     m_shape = spans;

@@ -35,6 +35,10 @@ public:
     // repaint must show it instead.
     bool Present(unsigned long window, double ratio, const PictureBlock& block);
     void SetShape(const std::vector<RegionSpan>& spans);
+    // False while the X11 window (none: 0) is known to be out of sight.
+    bool Seen(unsigned long window);
+    // The window may be in sight again. Any thread.
+    void LookAgain() { m_shared.LookAgain(); }
     // Paints the content as last kept over the rectangle, or the colour of a
     // window that has none yet.
     void Paint(QPainter& painter, const QRect& rect);

@@ -14,6 +14,18 @@ std::uint64_t PresentToWindow(HWND window, int x, int y, const std::uint32_t* xr
     return window->NotePictureWrite();
 }
 
+namespace {
+std::atomic<void (*)(HWND)> g_refresher{nullptr};
+}  // namespace
+
+bool WindowSeen(HWND window) { return !window || window->native->Seen(); }
+
+void SetPictureRefresher(void (*refresh)(HWND window)) { g_refresher = refresh; }
+
+void RefreshPicture(HWND window) {
+    if (auto refresh = g_refresher.load()) refresh(window);
+}
+
 std::uint64_t PictureWrites(HWND window) { return window ? window->pictureWrites.load() : 0; }
 
 }  // namespace platform

@@ -16,6 +16,13 @@ namespace platform {
 // after it.
 std::uint64_t PresentToWindow(HWND window, int x, int y, const std::uint32_t* xrgb, int width, int height,
                               int strideInPixels);
+// False while nobody can see the window (see native::Window::Seen).
+bool WindowSeen(HWND window);
+// Called with each window about to be painted, to bring its picture up to
+// date first; set by the DirectDraw stand-in.
+void SetPictureRefresher(void (*refresh)(HWND window));
+void RefreshPicture(HWND window);
+
 // How many times anything wrote the window's picture (0 for no window): a
 // writer that finds the count its last write left knows the picture still
 // holds what it wrote.

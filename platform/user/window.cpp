@@ -11,6 +11,7 @@
 #include "platform/native/native.h"
 #include "platform/resources.h"
 #include "platform/user/controls.h"
+#include "platform/user/present.h"
 #include "platform/user/region.h"
 #include "platform/user/window_internal.h"
 
@@ -77,6 +78,7 @@ void HWND__::Key(UINT virtualKey, bool alt) {
 }
 
 void HWND__::Paint() {
+    platform::RefreshPicture(this);
     if (composeNeeded) platform::ComposeControls(this);
     SendMessageA(this, WM_PAINT, 0, 0);
 }

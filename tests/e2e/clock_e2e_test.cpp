@@ -108,20 +108,31 @@ int secondNow() {
     return local.tm_sec;
 }
 
+// The second hand points at a second from just before `before` (the last frame
+// may be a tenth of a second old) to `after`.
+bool secondHandBetween(const e2e::Picture& picture, int before, int after) {
+    for (int second = (before + 59) % 60; second != (after + 1) % 60; second = (second + 1) % 60)
+        if (secondHandAt(picture, second)) return true;
+    return false;
+}
+
 // Nothing is put on the screen while the clock is covered; the moment it is
 // uncovered it shows the time of then, not of when it was covered.
 TEST_F(RunningClock, UncoveredAfterSecondsItShowsTheCurrentSecondHandAtOnce) {
     e2e::Clock clock(display, user);
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
     const e2e::Geometry g = clock.geometry();
-    run("DISPLAY=" + display.name() + " xmessage -name cover -geometry 400x400+" + std::to_string(g.x - 100) + "+0 cover "
-        ">/dev/null 2>&1 & echo $! > " + user.root() + "/cover.pid");
+    run("DISPLAY=" + display.name() + " xmessage -name cover -geometry 400x400+" + std::to_string(g.x - 100) +
+        "+0 cover "
+        ">/dev/null 2>&1 & echo $! > " +
+        user.root() + "/cover.pid");
     std::string cover;
-    ASSERT_TRUE(e2e::eventually([&] { return !(cover = display.x("xdotool search --onlyvisible --classname cover")).empty(); }));
+    ASSERT_TRUE(e2e::eventually(
+        [&] { return !(cover = display.x("xdotool search --onlyvisible --classname cover")).empty(); }));
     cover = cover.substr(0, cover.find('\n'));
     // The clock stays on top: only another window kept above covers it.
-    display.x("wmctrl -i -r " + cover + " -b add,above && wmctrl -i -r " + cover + " -e 0," + std::to_string(g.x - 100) +
-              ",0,-1,-1");
+    display.x("wmctrl -i -r " + cover + " -b add,above && wmctrl -i -r " + cover + " -e 0," +
+              std::to_string(g.x - 100) + ",0,-1,-1");
     ASSERT_TRUE(e2e::eventually([&] { return display.windowAt(g.x + 75, g.y + 75) != clock.window(); }))
         << "the clock was never covered";
     run("sleep 3");
@@ -132,11 +143,34 @@ TEST_F(RunningClock, UncoveredAfterSecondsItShowsTheCurrentSecondHandAtOnce) {
     const int after = secondNow();
     run("kill $(cat " + user.root() + "/cover.pid)");
     shown.save(user.root() + "/../velomire-uncovered.png");
-    bool current = false;
-    // The last frame before the move may be up to a tenth of a second old.
-    for (int second = (before + 59) % 60; second != (after + 1) % 60; second = (second + 1) % 60)
-        current = current || secondHandAt(shown, second);
-    EXPECT_TRUE(current) << "no second hand between :" << before << " and :" << after;
+    EXPECT_TRUE(secondHandBetween(shown, before, after)) << "no second hand between :" << before << " and :" << after;
+    closeWithEsc(clock);
+}
+
+// On another desktop the clock neither draws nor puts anything; back on its
+// own, it shows the time of then at once, and goes on.
+TEST_F(RunningClock, BackFromAnotherDesktopItShowsTheCurrentSecondHandAtOnceAndGoesOn) {
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    const auto viewable = [&] {
+        return display.x("xwininfo -id " + std::to_string(clock.window())).find("IsViewable") != std::string::npos;
+    };
+    display.x("xdotool set_desktop 1");
+    ASSERT_TRUE(e2e::eventually([&] { return !viewable(); })) << "the clock stayed in sight";
+    run("sleep 3");
+
+    const int before = secondNow();
+    display.x("xdotool set_desktop 0");
+    ASSERT_TRUE(e2e::eventually(viewable));
+    const e2e::Picture shown = clockPicture(clock);
+    const int after = secondNow();
+    shown.save(user.root() + "/../velomire-back-from-desktop.png");
+    EXPECT_TRUE(secondHandBetween(shown, before, after)) << "no second hand between :" << before << " and :" << after;
+    // Two seconds on, the hand has moved with the time.
+    run("sleep 2");
+    const int later = secondNow();
+    const e2e::Picture on = clockPicture(clock);
+    EXPECT_TRUE(secondHandBetween(on, later, secondNow())) << "the hand did not go on to :" << later;
     closeWithEsc(clock);
 }
 

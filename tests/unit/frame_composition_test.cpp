@@ -87,6 +87,18 @@ public:
 
     // Composes the frame, presents it and compares the window with the model.
     void Frame(const std::vector<Blit>& blits) {
+        Compose(blits);
+        ASSERT_TRUE(m_screen.Present());
+        ++m_frames;
+        ExpectWindowShows(
+            m_window.m_hWnd, kWidth, kHeight, [&](int x, int y) { return m_model[y * kWidth + x]; },
+            "frame " + std::to_string(m_frames));
+    }
+    // The usual frame: face, the character's frame at a place, hands.
+    void Frame(int characterFrame, int x = 2, int y = 3) { Frame(usual(characterFrame, x, y)); }
+    // A frame nobody is shown, as while the window is out of sight.
+    void Unshown(int characterFrame, int x = 2, int y = 3) { Compose(usual(characterFrame, x, y)); }
+    void Compose(const std::vector<Blit>& blits) {
         for (const Blit& b : blits) {
             if (b.layer == kBackBuffer) {
                 copyWithinBackBuffer(b);
@@ -101,17 +113,11 @@ public:
                         m_model[(b.y + y - b.source.top) * kWidth + b.x + x - b.source.left] = colour;
                 }
         }
-        ASSERT_TRUE(m_screen.Present());
-        ++m_frames;
-        ExpectWindowShows(
-            m_window.m_hWnd, kWidth, kHeight, [&](int x, int y) { return m_model[y * kWidth + x]; },
-            "frame " + std::to_string(m_frames));
     }
-    // The usual frame: face, the character's frame at a place, hands.
-    void Frame(int characterFrame, int x = 2, int y = 3) {
-        Frame({{0, whole(0), 0, 0},
-               {1, RECT{4 * characterFrame, 0, 4 * characterFrame + 4, 4}, x, y},
-               {2, whole(2), 0, 0}});
+    std::vector<Blit> usual(int characterFrame, int x, int y) const {
+        return {{0, whole(0), 0, 0},
+                {1, RECT{4 * characterFrame, 0, 4 * characterFrame + 4, 4}, x, y},
+                {2, whole(2), 0, 0}};
     }
     void PaintBackBuffer(int x, int y, COLORREF colour) {
         HDC dc = m_screen.GetBackBufferDC();
@@ -190,6 +196,8 @@ const Story kStories[] = {
                       {kBackBuffer, RECT{0, 0, 3, 3}, 9, 0},
                       {2, s.whole(2), 0, 0}});
      }},
+    {"FramesPiledUpUnshown",
+     [](Scene& s) { s.Frame(0), s.Unshown(1, 7, 5), s.Unshown(0, 8, 6), s.Unshown(1, 7, 5), s.Frame(0, 1, 1); }},
     {"LayersInAnotherOrder",
      [](Scene& s) {
          s.Frame(0);
