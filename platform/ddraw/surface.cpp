@@ -38,6 +38,7 @@ class Surface;
 struct Display {
     std::mutex mutex;
     std::set<Surface*> surfaces;
+    std::vector<Surface*> keeping;  // those with blits kept
     int busyCalls = 0;
     std::uint64_t versions = 0;
 };
@@ -212,7 +213,7 @@ public:
     // Does the blits kept for every surface. Called with the display lock
     // held, before anything reads a surface or changes it other than by a blit.
     static void settleAll() {
-        for (Surface* surface : display().surfaces) surface->settle();
+        settleKeeping([](const Surface&) { return true; });
     }
 
     // Before the window is painted: the surfaces shown in it show what their
@@ -254,10 +255,21 @@ private:
     // surface; what the kept blits of others read must not change before, and
     // a blit from itself reads what the blits before it wrote.
     void keep(Surface& from, const RECT& src, int x, int y, bool keyed) {
-        for (Surface* surface : display().surfaces)
-            if (surface->m_blits.Reads(this)) surface->settle();
+        settleKeeping([this](const Surface& surface) { return surface.m_blits.Reads(this); });
         from.settle();
+        if (m_blits.Empty()) display().keeping.push_back(this);
         m_blits.Add(KeptBlit{&from, from.m_version, keyed ? from.m_key : std::nullopt, src, POINT{x, y}});
+    }
+
+    template <class Test>
+    static void settleKeeping(Test test) {
+        std::vector<Surface*>& keeping = display().keeping;
+        for (std::size_t i = 0; i < keeping.size();) {
+            if (test(*keeping[i]))
+                keeping[i]->settle();  // leaves the list
+            else
+                ++i;
+        }
     }
 
     // Does the kept blits where they change the picture.
@@ -278,6 +290,7 @@ private:
             m_showing.Changed(changed);
         }
         m_blits.Done();
+        std::erase(display().keeping, this);
     }
 
     HRESULT ownMemoryReady() const {

@@ -338,9 +338,12 @@ bool SharedPicture::Seen(unsigned long window) {
     // and the window comes back with an expose, save where a window manager
     // keeps hidden windows mapped.
     Impl& p = *m_impl;
-    const auto now = std::chrono::steady_clock::now();
-    const bool look = !p.seenLastTime && (p.lookAgain.exchange(false) || now - p.lastLook >= kLookWhileHidden);
-    if (look) p.lastLook = now;
+    bool look = false;
+    if (!p.seenLastTime) {
+        const auto now = std::chrono::steady_clock::now();
+        look = p.lookAgain.exchange(false) || now - p.lastLook >= kLookWhileHidden;
+        if (look) p.lastLook = now;
+    }
     connection.ReadEvents(look);
     auto state = connection.windows.find(window);
     p.seenLastTime =
