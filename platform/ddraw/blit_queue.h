@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ddraw/rects.h"
 #include "platform/win_types.h"
 
 namespace platform::ddraw {
@@ -46,11 +47,5 @@ private:
     std::vector<KeptBlit> m_lastFrame;
     bool m_lastFrameHolds = false;
 };
-
-// The smallest rectangle holding both; an empty one holds nothing.
-RECT Union(const RECT& a, const RECT& b);
-RECT Intersection(const RECT& a, const RECT& b);
-bool IsEmpty(const RECT& r);
-bool SameRect(const RECT& a, const RECT& b);
 
 }  // namespace platform::ddraw

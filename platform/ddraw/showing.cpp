@@ -1,6 +1,6 @@
 #include "platform/ddraw/showing.h"
 
-#include "platform/ddraw/blit_queue.h"
+#include "platform/ddraw/rects.h"
 #include "platform/user/present.h"
 
 namespace platform::ddraw {

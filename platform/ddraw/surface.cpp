@@ -12,6 +12,7 @@
 #include "platform/ddraw.h"
 #include "platform/ddraw/blit_queue.h"
 #include "platform/ddraw/display.h"
+#include "platform/ddraw/rects.h"
 #include "platform/ddraw/showing.h"
 #include "platform/gdi.h"
 #include "platform/gdi/objects.h"

@@ -1,0 +1,16 @@
+// Rectangles as the DirectDraw stand-in reckons with them: right and bottom
+// outside, empty when either side has no length.
+#pragma once
+
+#include "platform/win_types.h"
+
+namespace platform::ddraw {
+
+bool IsEmpty(const RECT& r);
+bool SameRect(const RECT& a, const RECT& b);
+// The smallest rectangle holding both; an empty one holds nothing.
+RECT Union(const RECT& a, const RECT& b);
+// Empty ones are all {0, 0, 0, 0}.
+RECT Intersection(const RECT& a, const RECT& b);
+
+}  // namespace platform::ddraw
