@@ -122,6 +122,15 @@ TEST_F(RunningClock, UncoveredAfterSecondsItShowsTheCurrentSecondHandAtOnce) {
     e2e::Clock clock(display, user);
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
     const e2e::Geometry g = clock.geometry();
+    // Where the clock shows, so does the face's cream: thousands of pixels of it.
+    const auto creamShown = [&] {
+        const e2e::Picture shot = clockPicture(clock);
+        int cream = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 150; ++x) cream += shot.at(x, y) == e2e::Rgb{251, 247, 236};
+        return cream;
+    };
+    ASSERT_TRUE(e2e::eventually([&] { return creamShown() > 1000; })) << "the face does not show";
     run("DISPLAY=" + display.name() + " xmessage -name cover -geometry 400x400+" + std::to_string(g.x - 100) +
         "+0 cover "
         ">/dev/null 2>&1 & echo $! > " +
@@ -133,8 +142,8 @@ TEST_F(RunningClock, UncoveredAfterSecondsItShowsTheCurrentSecondHandAtOnce) {
     // The clock stays on top: only another window kept above covers it.
     display.x("wmctrl -i -r " + cover + " -b add,above && wmctrl -i -r " + cover + " -e 0," +
               std::to_string(g.x - 100) + ",0,-1,-1");
-    ASSERT_TRUE(e2e::eventually([&] { return display.windowAt(g.x + 75, g.y + 75) != clock.window(); }))
-        << "the clock was never covered";
+    // Not the pointer: it would find the window manager's frame, or the tool tip.
+    ASSERT_TRUE(e2e::eventually([&] { return creamShown() < 50; })) << "the clock was never covered";
     run("sleep 3");
 
     const int before = secondNow();
