@@ -37,18 +37,18 @@ void Showing::Changed(const RECT& rect) { m_changed = Union(m_changed, rect); }
 
 void Showing::Show(HWND window, const PixelBuffer& pixels, const RECT& source, LONG x, LONG y) {
     Place place{window, source, x, y, PictureWrites(window)};
-    // An empty block still lets the window put what it kept while hidden.
     const RECT block = m_last == place ? Intersection(source, m_changed) : source;
+    m_changed = RECT{0, 0, 0, 0};
+    if (IsEmpty(block)) return;  // the window still holds all of it
     int stride = 0;
     const std::uint32_t* xrgb = asXrgb(pixels, block, m_scratch, stride);
     place.pictureWrites = PresentToWindow(window, block.left + x, block.top + y, xrgb, block.right - block.left,
                                           block.bottom - block.top, stride);
     m_last = place;
-    m_changed = RECT{0, 0, 0, 0};
 }
 
 void Showing::ShowAgain(const PixelBuffer& pixels) {
-    if (m_last && !IsEmpty(m_changed)) Show(m_last->window, pixels, m_last->source, m_last->x, m_last->y);
+    if (m_last) Show(m_last->window, pixels, m_last->source, m_last->x, m_last->y);
 }
 
 }  // namespace platform::ddraw

@@ -20,7 +20,8 @@ public:
     // the window's coordinates (the block already lies within the window).
     void Show(HWND window, const PixelBuffer& pixels, const RECT& source, LONG x, LONG y);
     bool ShownIn(HWND window) const { return m_last && m_last->window == window; }
-    // Shows what changed since, where it was shown last; nothing when nothing did.
+    // Shows what changed since where it was shown last, or all of it where
+    // something else wrote the window's picture meanwhile.
     void ShowAgain(const PixelBuffer& pixels);
 
 private:

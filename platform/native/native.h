@@ -177,10 +177,9 @@ public:
     void StorePicture(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                       int strideInPixels);
     // Stores the block and puts it on the screen, scaled alike and clipped to
-    // the shape: from shared memory where it can, else through a repaint;
-    // nothing is put while nobody can see the window, and what was kept
-    // meanwhile goes with the next put, an empty block's too. Any thread;
-    // never waits for the user-interface thread.
+    // the shape: from shared memory where it can, else through a repaint.
+    // Callers ask Seen first: nothing need be shown while nobody can see the
+    // window. Any thread; never waits for the user-interface thread.
     void Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height, int strideInPixels);
     // Any thread.
     void RequestRepaint();

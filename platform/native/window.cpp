@@ -344,7 +344,7 @@ bool Window::Seen() { return m_impl->picture.Seen(NativeId()); }
 
 void Window::Present(SIZE windowSize, int x, int y, const std::uint32_t* xrgb, int width, int height,
                      int strideInPixels) {
-    if (!xrgb || width < 0 || height < 0) return;
+    if (!xrgb || width <= 0 || height <= 0) return;
     const PictureBlock block{QSize(windowSize.cx, windowSize.cy), x, y, xrgb, width, height, strideInPixels};
     if (!m_impl->picture.Present(NativeId(), m_impl->widget.ratio.load(), block)) RequestRepaint();
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace platform::native {
 
@@ -53,13 +52,9 @@ void WindowPicture::Store(double ratio, const PictureBlock& block) {
 bool WindowPicture::Present(unsigned long window, double ratio, const PictureBlock& block) {
     std::lock_guard lock(m_mutex);
     const QRect device = update(ratio, block);
-    if (!m_sharing || window == 0) return device.isEmpty();
-    m_unput |= device;
-    if (m_unput.isEmpty()) return true;
-    // Nobody can see it: the picture is kept current for the moment they can.
-    if (!m_shared.Seen(window)) return true;
-    const QRect put = std::exchange(m_unput, QRect()).intersected(shown().rect());
-    if (m_shared.Put(window, put.left(), put.top(), put.width(), put.height(), shownShape())) return true;
+    if (device.isEmpty()) return true;
+    if (!m_sharing || window == 0) return false;
+    if (m_shared.Put(window, device.left(), device.top(), device.width(), device.height(), shownShape())) return true;
     stopSharing();
     return false;
 }

@@ -30,9 +30,8 @@ public:
     // Keeps the block as the window's content, for a screen of this ratio.
     void Store(double ratio, const PictureBlock& block);
     // Keeps the block and puts what changed into the X11 window (none: 0),
-    // clipped to the shape; nothing is put while nobody can see the window,
-    // and what was kept meanwhile goes with the next put. False when a
-    // repaint must show it instead.
+    // clipped to the shape; whether anybody can see the window is the
+    // caller's to ask (Seen). False when a repaint must show it instead.
     bool Present(unsigned long window, double ratio, const PictureBlock& block);
     void SetShape(const std::vector<RegionSpan>& spans);
     // False while the X11 window (none: 0) is known to be out of sight.
@@ -67,7 +66,6 @@ private:
     std::vector<RegionSpan> m_deviceShape;
     double m_deviceRatio = 0;     // 0: the layout is to be made anew
     bool m_logicalStale = false;  // the device picture holds newer frames
-    QRect m_unput;                // device pixels kept while nobody could see them
 };
 
 }  // namespace platform::native

@@ -11,9 +11,8 @@
 namespace platform {
 
 // Puts a block of XRGB pixels at x, y of the window (window coordinates, already
-// clipped to the window), clipped to the window region; an empty block shows
-// what the window kept while nobody could see it. The window's picture writes
-// after it.
+// clipped to the window), clipped to the window region. The window's picture
+// writes after it.
 std::uint64_t PresentToWindow(HWND window, int x, int y, const std::uint32_t* xrgb, int width, int height,
                               int strideInPixels);
 // False while nobody can see the window (see native::Window::Seen).
