@@ -10,13 +10,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -u "$displayfd" number
-export DISPLAY=":$number"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+# Starts a private Xvfb with openbox; its display name goes into the variable
+# named by $1 and the X server's process id into "xserver".
+new_display() {
+    local displayfd number
+    exec {displayfd}<> <(:)
+    Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xserver=$!
+    pids+=("$xserver")
+    read -r -u "$displayfd" number
+    exec {displayfd}>&-
+    printf -v "$1" ':%s' "$number"
+    DISPLAY=":$number" openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+}
+new_display DISPLAY
+export DISPLAY
+clock_xserver=$xserver
 sleep 1
 
 mkdir -p "$work/home" "$work/config" "$work/run"
@@ -28,3 +38,15 @@ start_clock() {
     clock=$!
     pids+=("$clock")
 }
+
+# CPU time, all threads, from schedstat; "seconds" is the measured time.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
+# CPU nanoseconds of each process over the measured seconds, in the order given.
+measure() {
+    local start=() end=() pid
+    for pid in "$@"; do start+=("$(cpu_ns "$pid")"); done
+    sleep "$seconds"
+    for pid in "$@"; do end+=("$(cpu_ns "$pid")"); done
+    for i in "${!start[@]}"; do echo $((end[i] - start[i])); done
+}
+per_second() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f", ns / s / 1e6 }'; }

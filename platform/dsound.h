@@ -1,14 +1,16 @@
 // DirectSound: a sound device object and static secondary buffers of PCM sound.
 //
 // Contract:
-// - DirectSoundCreate opens the default sound output (only a null device id is
-//   supported) on a thread of its own and fails with DSERR_NODRIVER, printing
+// - DirectSoundCreate looks for the default sound output (only a null device id
+//   is supported) on a thread of its own and fails with DSERR_NODRIVER, printing
 //   nothing, when no output can be opened. It waits for the output at most
 //   200 ms: a sound server that does not answer never holds up the caller. Until
-//   such a late output has opened, buffers keep their bytes and Play fails with
-//   DSERR_NODRIVER; an output that never opens makes them lost. The last Release
-//   closes the output on that thread and waits for it at most 500 ms. Each object
-//   is one device.
+//   such a late output has opened, Play fails with DSERR_NODRIVER. The output is
+//   held only while a buffer plays: a play opens it again (waiting at most
+//   200 ms, DSERR_NODRIVER after that), and half a second after the last buffer
+//   fell silent it is closed, so between sounds nothing runs on the sound server.
+//   The last Release closes it and waits for that at most 500 ms. Each object is
+//   one device.
 // - SetCooperativeLevel accepts any window, null included: sound plays whatever
 //   window has the focus. The level must be one of the DSSCL_ values.
 // - CreateSoundBuffer makes a secondary buffer of dwBufferBytes (DSBSIZE_MIN to
@@ -26,8 +28,11 @@
 //   0. Stop keeps the position. SetCurrentPosition takes a byte offset below the
 //   buffer size, rounded down to a whole sample frame.
 // - GetStatus reports DSBSTATUS_PLAYING while the buffer plays and
-//   DSBSTATUS_BUFFERLOST once the output device is gone (unplugged, or its output
-//   failed); a lost buffer stays silent and Play and Lock fail with DSERR_BUFFERLOST.
+//   DSBSTATUS_BUFFERLOST while the output was last seen gone (an open failed,
+//   or it was unplugged or failed while playing); a lost buffer stays silent and
+//   Lock fails with DSERR_BUFFERLOST. Play tries the output again and fails with
+//   DSERR_BUFFERLOST while it cannot be opened, so a sound server that comes back
+//   serves the next play.
 // - AddRef and Release count references; the last Release frees the object.
 // - An object and its buffers are used by one thread at a time; the device plays
 //   on a thread of its own.

@@ -16,13 +16,18 @@ namespace {
 using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// The clock prints nothing, yet OpenAL Soft logs its errors and alsa-lib, which
-// it loads, reports a missing sound card on stderr. Both are hushed before the
-// first OpenAL call; a log level the user set is kept.
-void HushSoundLibraries() {
+// Before the first OpenAL call. The clock prints nothing, yet OpenAL Soft logs
+// its errors and alsa-lib, which it loads, reports a missing sound card on
+// stderr: both are hushed. The chime is an event sound on the desktop's mixer,
+// so its system-sounds volume and mute govern it; the sound server takes the
+// stream's name, icon and role from the client's environment. What the user set
+// is kept.
+void PrepareSoundLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
         setenv("ALSOFT_LOGLEVEL", "0", 0);
+        setenv("PULSE_PROP_OVERRIDE", "application.name='Velomire' application.icon_name='velomire' media.role='event'",
+               0);
         // Stays loaded: OpenAL Soft uses the same library.
         if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
             auto setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
@@ -168,7 +173,7 @@ private:
 bool AudioFormatSupported(int channels, int bitsPerSample) { return alFormat(channels, bitsPerSample) != AL_NONE; }
 
 std::unique_ptr<AudioDevice> OpenDefaultAudioDevice() {
-    HushSoundLibraries();
+    PrepareSoundLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
     ALCcontext* context = alcCreateContext(device, nullptr);

@@ -26,9 +26,10 @@ std::string readFile(const std::string& path) {
     return out.str();
 }
 
-// Starts a program in its own process group, with output to a log file.
+}  // namespace
+
 pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::string& directory, const std::string& log, int keepFd = -1) {
+            const std::string& directory, const std::string& log, int keepFd) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     ::setpgid(0, 0);
@@ -68,6 +69,8 @@ void stop(pid_t pid) {
         waitFor(pid, std::chrono::seconds(3));
     }
 }
+
+namespace {
 
 unsigned long parseWindowId(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); }
 

@@ -21,6 +21,15 @@ namespace e2e {
 // Runs a shell command line on the given display; returns its standard output.
 std::string run(const std::string& command, int* exitCode = nullptr);
 
+// Starts a program in its own process group, with output appended to a log file
+// (none when empty), keeping only the file descriptor keepFd open.
+pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const std::string& directory, const std::string& log, int keepFd = -1);
+// Waits for a started program to end; its exit code, or nothing on time-out.
+std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds timeout);
+// Ends a started program's process group: politely, then for good.
+void stop(pid_t pid);
+
 struct Rgb {
     int r, g, b;
     friend bool operator==(const Rgb&, const Rgb&) = default;

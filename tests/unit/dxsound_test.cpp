@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -274,6 +276,51 @@ TEST(DXSoundOutput, EmbeddedChimePlays) {
         sound.Release();
         const Channel left = ReadOutput(dir + "/out.wav")[0];
         EXPECT_GT(Energy(left, 0, left.size()), 1.0);
+    });
+}
+
+// Whether this process has the file open.
+bool HoldsOpen(const std::string& path) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+        if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+    return false;
+}
+
+std::size_t ThreadCount() {
+    std::error_code error;
+    const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The wave output holds its file open, and runs a mixer thread, exactly while
+// its device is open.
+TEST(DXSoundOutput, TheOutputIsHeldOnlyWhileASoundPlays) {
+    openal_child::Run(kWaveOutput, [](const std::string& dir) {
+        const std::string output = dir + "/out.wav";
+        auto releasedSoon = [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (HoldsOpen(output) && std::chrono::steady_clock::now() < deadline) Sleep(20);
+            return !HoldsOpen(output);
+        };
+        riff::TempDir files;
+        std::vector<Channel> expected;
+        CDXSound sound;
+        ASSERT_TRUE(sound.LoadFromFile(
+            nullptr, files.Write("s.wav", riff::PcmWave(1, kRate, 16, Encode({Noise(kFrames, 9)}, 16, expected))).c_str()));
+        EXPECT_TRUE(releasedSoon()) << "held after the load";
+        const std::size_t idleThreads = ThreadCount();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(sound.Rewind());
+            ASSERT_TRUE(sound.Play(FALSE));
+            EXPECT_TRUE(HoldsOpen(output));
+            WaitUntilSilent(sound);
+            EXPECT_TRUE(releasedSoon()) << "held after the sound";
+            EXPECT_EQ(ThreadCount(), idleThreads);
+            ExpectOnce(ReadOutput(output)[0], expected[0]);
+        }
+        sound.Release();
     });
 }
 
