@@ -19,11 +19,18 @@
 //   the key handle (its queries see it); RegFlushKey and RegCloseKey write all of
 //   a handle's values in one replacement of the file: a complete new file is
 //   written beside it, flushed and renamed over it, so a crash never leaves a
-//   half-written file nor a mix of old and new values. A process that writes a
-//   settings file holds an exclusive lock on it ("<file>.lock") from its first
-//   write until it exits, so the writes of two processes never interleave: the
-//   file holds one complete set of values. Taking the lock removes temporary
-//   files a writer killed midway left ("<file>.XXXXXX").
+//   half-written file nor a mix of old and new values. A key that writes holds
+//   an exclusive lock on its file ("<file>.lock") from RegCreateKeyExA or its
+//   first RegSetValueExA until RegCloseKey, so the writes of two processes never
+//   interleave: the file holds one complete set of values. The lock is waited
+//   for at most a second; after that the key is not created or the value not
+//   kept (ERROR_ACCESS_DENIED) and one line on stderr says so. Taking the lock
+//   removes temporary files a writer killed midway left ("<file>.XXXXXX").
+// - The settings file is outside input: only a regular file, or a link to one,
+//   of at most 1 MiB is read, opened without blocking. Anything else there (a
+//   FIFO, a device, a folder, a socket, a larger or unreadable file) reads as
+//   no key, is reported once on stderr, and is never written: creating a key in
+//   it and flushing fail with ERROR_ACCESS_DENIED.
 // - A rewrite keeps every line it does not change (comments, blank lines, other
 //   groups, lines it cannot read), writes through a settings file that is a
 //   symbolic link to where it leads, and keeps the file's mode (0600 when new).

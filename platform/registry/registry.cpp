@@ -12,6 +12,7 @@ struct HKEY__ {
     std::string file;
     std::string group;                                         // empty for the program key itself
     std::vector<std::pair<std::string, std::string>> pending;  // name, encoded value; not yet in the file
+    bool locked = false;                                       // holds the file's write lock
 };
 
 namespace {
@@ -46,7 +47,9 @@ std::optional<HKEY__> keyFor(HKEY parent, LPCSTR subKey) {
 // Rewrites the file with the key's pending values in one replacement; the caller
 // holds the write lock.
 LONG writePending(HKEY__& key) {
-    IniFile ini = ReadIni(key.file).value_or(IniFile{});
+    IniRead read = ReadIni(key.file);
+    if (read.outcome == IniRead::Refused) return ERROR_ACCESS_DENIED;
+    IniFile& ini = read.lines;
     if (!key.group.empty() && !HasGroup(ini, key.group)) AddGroup(ini, key.group);
     for (const auto& [name, raw] : key.pending) SetValue(ini, key.group, name, raw);
     key.pending.clear();
@@ -60,8 +63,9 @@ LONG RegOpenKeyA(HKEY parent, LPCSTR subKey, HKEY* result) {
     *result = nullptr;
     auto key = keyFor(parent, subKey);
     if (!key) return ERROR_FILE_NOT_FOUND;
-    auto ini = ReadIni(key->file);
-    if (!ini || (!key->group.empty() && !HasGroup(*ini, key->group))) return ERROR_FILE_NOT_FOUND;
+    const IniRead read = ReadIni(key->file);
+    if (read.outcome != IniRead::Read || (!key->group.empty() && !HasGroup(read.lines, key->group)))
+        return ERROR_FILE_NOT_FOUND;
     *result = new HKEY__(*key);
     return ERROR_SUCCESS;
 }
@@ -71,15 +75,19 @@ LONG RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, vo
     *result = nullptr;
     auto key = keyFor(parent, subKey);
     if (!key) return ERROR_ACCESS_DENIED;
-    if (!MakeFoldersFor(key->file) || !HoldWriteLock(key->file)) return ERROR_ACCESS_DENIED;
-    auto ini = ReadIni(key->file);
-    const bool exists = ini && (key->group.empty() || HasGroup(*ini, key->group));
-    if (!exists) {
-        const LONG status = writePending(*key);
-        if (status != ERROR_SUCCESS) return status;
+    if (!MakeFoldersFor(key->file) || !TakeWriteLock(key->file)) return ERROR_ACCESS_DENIED;
+    const IniRead read = ReadIni(key->file);
+    const bool exists = read.outcome == IniRead::Read && (key->group.empty() || HasGroup(read.lines, key->group));
+    const LONG status = read.outcome == IniRead::Refused ? ERROR_ACCESS_DENIED
+                        : exists                         ? ERROR_SUCCESS
+                                                         : writePending(*key);
+    if (status != ERROR_SUCCESS) {
+        ReleaseWriteLock(key->file);
+        return status;
     }
     if (disposition) *disposition = exists ? 2u : 1u;  // opened existing : created
     *result = new HKEY__(*key);
+    (*result)->locked = true;
     return ERROR_SUCCESS;
 }
 
@@ -91,9 +99,9 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD*, DWORD* type, BYTE* dat
     for (const auto& [pendingName, raw] : key->pending)
         if (pendingName == name) value = DecodeValue(raw);
     if (!value) {
-        auto ini = ReadIni(key->file);
-        if (!ini) return ERROR_FILE_NOT_FOUND;
-        if (auto raw = FindValue(*ini, key->group, name)) value = DecodeValue(*raw);
+        const IniRead read = ReadIni(key->file);
+        if (read.outcome != IniRead::Read) return ERROR_FILE_NOT_FOUND;
+        if (auto raw = FindValue(read.lines, key->group, name)) value = DecodeValue(*raw);
     }
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (type) *type = value->type;
@@ -115,7 +123,8 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     if (!ValidValueName(name) || (!data && dataSize)) return ERROR_INVALID_PARAMETER;
     std::string bytes(reinterpret_cast<const char*>(data), dataSize);
     if (type == REG_SZ && (bytes.empty() || bytes.back() != '\0')) bytes += '\0';
-    if (!HoldWriteLock(key->file)) return ERROR_ACCESS_DENIED;
+    if (!key->locked && !TakeWriteLock(key->file)) return ERROR_ACCESS_DENIED;
+    key->locked = true;
     const std::string raw = EncodeValue(type, bytes);
     std::erase_if(key->pending, [&](const auto& value) { return value.first == name; });
     key->pending.emplace_back(name, raw);
@@ -129,6 +138,8 @@ LONG RegFlushKey(HKEY key) {
 
 LONG RegCloseKey(HKEY key) {
     const LONG status = RegFlushKey(key);
-    if (status != ERROR_INVALID_HANDLE) delete key;
+    if (status == ERROR_INVALID_HANDLE) return status;
+    if (key->locked) ReleaseWriteLock(key->file);
+    delete key;
     return status;
 }

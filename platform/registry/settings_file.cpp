@@ -7,14 +7,19 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
 #include <string_view>
+
+#include "platform/kernel/outside_file.h"
 
 namespace {
 
@@ -201,17 +206,33 @@ bool replaceFile(const std::string& link, const std::string& contents) {
     return true;
 }
 
+// Says once per file, on stderr, that the settings there are not ours to read.
+void ReportRefused(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard lock(mutex);
+    if (reported.insert(path).second)
+        std::fprintf(stderr, "velomire: %s is not a settings file that can be read; the defaults are used and it is "
+                             "left as it is\n",
+                     path.c_str());
+}
+
 }  // namespace
 
 namespace platform {
 
-std::optional<IniFile> ReadIni(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    IniFile ini;
-    std::string line;
-    while (std::getline(in, line)) ini.push_back(line);
-    return ini;
+IniRead ReadIni(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return {IniRead::Missing, {}};
+    const std::optional<std::string> bytes = ReadRegularFile(path.c_str(), kMaxSettingsBytes);
+    if (!bytes) {
+        ReportRefused(path);
+        return {IniRead::Refused, {}};
+    }
+    IniRead read{IniRead::Read, {}};
+    std::istringstream in(*bytes);
+    for (std::string line; std::getline(in, line);) read.lines.push_back(line);
+    return read;
 }
 
 bool HasGroup(const IniFile& ini, const std::string& group) { return scanGroup(ini, group, "").found; }
@@ -299,21 +320,68 @@ bool MakeFoldersFor(const std::string& file) {
     }
 }
 
-bool HoldWriteLock(const std::string& file) {
-    static std::mutex mutex;
-    static std::map<std::string, int> held;
-    std::lock_guard lock(mutex);
-    if (held.count(file)) return true;
-    const int fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) {
+namespace {
+
+// The write locks this process holds, with how many keys hold each.
+struct HeldLock {
+    int fd = -1;
+    int holders = 0;
+};
+std::mutex g_locksMutex;
+std::map<std::string, HeldLock> g_locks;
+
+// When the lock was last refused: the writes that follow at once (the other
+// values of the same close) then neither wait again nor say so again.
+std::map<std::string, std::chrono::steady_clock::time_point> g_refusals;
+constexpr auto kRefusalRemembered = std::chrono::seconds(5);
+
+// Takes the lock, giving up after `wait`; another process holds it only while
+// it writes.
+int LockFile(const std::string& lockFile, std::chrono::milliseconds wait) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool TakeWriteLock(const std::string& file) {
+    std::lock_guard lock(g_locksMutex);
+    HeldLock& held = g_locks[file];
+    if (held.holders == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto refused = g_refusals.find(file);
+        const bool refusedLately = refused != g_refusals.end() && now - refused->second < kRefusalRemembered;
+        held.fd = LockFile(file + ".lock", refusedLately ? std::chrono::milliseconds(0) : kLockWait);
+        if (held.fd < 0) {
+            g_locks.erase(file);
+            if (!refusedLately)
+                std::fprintf(stderr, "velomire: %s is locked by another program; the settings were not written\n",
+                             file.c_str());
+            g_refusals[file] = refusedLately ? refused->second : now;
             return false;
         }
-    held[file] = fd;
-    removeStaleTemporaries(resolveLinks(file));
+        g_refusals.erase(file);
+        removeStaleTemporaries(resolveLinks(file));
+    }
+    ++held.holders;
     return true;
+}
+
+void ReleaseWriteLock(const std::string& file) {
+    std::lock_guard lock(g_locksMutex);
+    const auto held = g_locks.find(file);
+    if (held == g_locks.end() || --held->second.holders > 0) return;
+    ::close(held->second.fd);
+    g_locks.erase(held);
 }
 
 bool ReplaceIni(const std::string& file, const IniFile& ini) { return replaceFile(file, serialise(ini)); }

@@ -73,7 +73,9 @@ std::string quotedArgument(const std::string& argument) {
 }  // namespace
 
 std::optional<std::string> DesktopEntry(const std::string& program, const std::string& directory) {
-    if (!carriable(program) || !carriable(directory)) return std::nullopt;
+    // A working folder that could not be learnt (one too long for the system,
+    // say) is as uncarriable as one with a line break.
+    if (!carriable(program) || directory.empty() || !carriable(directory)) return std::nullopt;
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Velomire\n"

@@ -243,7 +243,9 @@ TEST_F(StartupEntry, WhatTheFormatCannotCarryWritesNothing) {
          std::vector<std::pair<std::string, std::string>>{{"/home/u/two\nlines/velomire", "/home/u"},
                                                           {"/home/u/velomire", "/home/u/tab\there"},
                                                           {"/home/u/\xff\xfe/velomire", "/home/u"},
-                                                          {"/home/u/" + std::string(5000, 'a'), "/home/u"}}) {
+                                                          {"/home/u/" + std::string(5000, 'a'), "/home/u"},
+                                                          // a working folder too long to be learnt
+                                                          {"/home/u/velomire", ""}}) {
         EXPECT_EQ(write(program, directory), "") << program;
         const std::string folder = cwd.path("autostart");
         EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder)) << "nothing is left";

@@ -2,7 +2,9 @@
 // types, writing atomically and under the settings lock.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -311,6 +313,94 @@ TEST(Registry, AWriterKilledMidwayNeverLeavesAPartialFile) {
         EXPECT_GE(person->size(), 4097u);
         EXPECT_EQ(person->find_first_not_of((*person)[0]), person->size() - 1) << "one value, written whole";
     }
+}
+
+// What stands where the settings file should be, and how to tell it is untouched.
+struct NotASettingsFile {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+void PrintTo(const NotASettingsFile& file, std::ostream* out) { *out << file.name; }
+
+std::string Fingerprint(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return "missing";
+    std::string print = std::to_string(status.st_mode) + ":" + std::to_string(status.st_size);
+    if (S_ISLNK(status.st_mode)) print += ":" + std::filesystem::read_symlink(path).string();
+    return print;
+}
+
+class SettingsThatAreNotAPlainFile : public ::testing::TestWithParam<NotASettingsFile> {};
+
+// Reading one must never block, and writing must never replace what the user had.
+TEST_P(SettingsThatAreNotAPlainFile, ReadAsNoKeyAndAreNeverWritten) {
+    ConfigHome home;
+    std::filesystem::create_directories(home.dir() + "/Quenbrak");
+    GetParam().make(home.settingsPath());
+    const std::string before = Fingerprint(home.settingsPath());
+    EXPECT_EQ(queryText("X"), std::nullopt);
+    EXPECT_EQ(setText("X", "5"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Fingerprint(home.settingsPath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, SettingsThatAreNotAPlainFile,
+    ::testing::Values(
+        NotASettingsFile{"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        NotASettingsFile{"LinkToDevZero",
+                         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        NotASettingsFile{"LinkToDevNull",
+                         [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
+        NotASettingsFile{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        NotASettingsFile{"FileOverOneMebibyte",
+                         [](const std::string& path) {
+                             std::ofstream(path) << "[Settings]\nX=1\n;" << std::string(1 << 20, 'c') << "\n";
+                         }}),
+    [](const ::testing::TestParamInfo<NotASettingsFile>& info) { return std::string(info.param.name); });
+
+// A child that holds the settings lock until it is killed.
+pid_t HoldLockElsewhere(const std::string& settings) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open((settings + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+        ::flock(fd, LOCK_EX);
+        (void)::write(ready[1], "x", 1);
+        for (;;) ::pause();
+    }
+    char byte;
+    (void)::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return child;
+}
+
+TEST(Registry, ALockHeldElsewhereIsWaitedForABoundedTimeAndNothingIsWritten) {
+    ConfigHome home;
+    home.writeSettings("[Settings]\nX=1\n");
+    const pid_t holder = HoldLockElsewhere(home.settingsPath());
+    ASSERT_GT(holder, 0);
+    EXPECT_EQ(setText("X", "2"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(::waitpid(holder, nullptr, WNOHANG), 0) << "the call returned while the lock was still held";
+    EXPECT_EQ(home.readSettings(), "[Settings]\nX=1\n");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(setText("X", "2"), ERROR_SUCCESS);
+    EXPECT_EQ(queryText("X"), std::string("2", 2));
+}
+
+// Two clocks on one settings file: one that has written lets the other write.
+TEST(Registry, TheLockIsHeldOnlyWhileAKeyWrites) {
+    ConfigHome home;
+    ASSERT_EQ(setText("X", "1"), ERROR_SUCCESS);
+    const pid_t other = ::fork();
+    if (other == 0) ::_exit(setText("X", "2") == ERROR_SUCCESS ? 0 : 1);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(queryText("X"), std::string("2", 2));
 }
 
 }  // namespace
