@@ -8,11 +8,15 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "platform/native/native.h"
+#include "platform/native/popup_scroll.h"
 
 namespace platform::native {
 namespace {
@@ -23,7 +27,9 @@ constexpr int kArrowColumn = 14;
 constexpr int kSeparatorHeight = 7;
 constexpr int kTextRowHeight = 20;
 constexpr int kSubmenuDelayMs = 400;
-constexpr int kNone = -1;
+constexpr int kScrollStepMs = 60;
+constexpr int kWheelRows = 3;
+constexpr int kNone = PopupScroll::kNoRow;
 
 // What every level of one menu shares: the choice and the loop that waits for it.
 struct Session {
@@ -53,14 +59,19 @@ public:
         m_hoverTimer.setSingleShot(true);
         m_hoverTimer.setInterval(kSubmenuDelayMs);
         QObject::connect(&m_hoverTimer, &QTimer::timeout, [this] { followHover(); });
+        m_scrollTimer.setInterval(kScrollStepMs);
+        QObject::connect(&m_scrollTimer, &QTimer::timeout, [this] { scrollStep(); });
     }
 
     // Places the level with its top-left at `at`; where it would leave the
-    // screen holding `at`, it ends at flipX or flipY instead, and is kept on it.
+    // work area of the screen holding `at`, it ends at flipX or flipY instead,
+    // and is kept in it. A level taller than the area fits it and scrolls.
     void popUp(QPoint at, int flipX, int flipY) {
         QScreen* screen = QGuiApplication::screenAt(at);
         if (!screen) screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(at, size());
+        const QRect area = screen ? screen->availableGeometry() : QRect(at, QSize(m_width, 1 << 20));
+        m_scroll.emplace(m_heights, kBorder, area.height());
+        setFixedSize(m_width, m_scroll->height());
         QPoint place = at;
         if (place.x() + width() > area.right() + 1) place.setX(flipX - width());
         if (place.y() + height() > area.bottom() + 1) place.setY(flipY - height());
@@ -81,13 +92,17 @@ protected:
         p.fillRect(rect(), palette.color(QPalette::Window));
         p.setPen(palette.color(QPalette::Mid));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        for (int i = 0; i < static_cast<int>(m_items.size()); ++i) paintItem(p, palette, i);
+        for (int row = m_scroll->first(); row <= m_scroll->last(); ++row) paintItem(p, palette, row);
+        if (m_scroll->scrolls()) paintScrollArrows(p, palette);
     }
 
     // The open level gets every mouse event; those over an outer level go there.
     void mouseMoveEvent(QMouseEvent* event) override { hoverAt(event->globalPosition().toPoint()); }
 
+    // Only the left button chooses: a right press that opened the menu and is
+    // let go over an item leaves it open.
     void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
         const int row = rowAt(event->position().toPoint());
         if (row == kNone) return;
         setHighlight(row);
@@ -96,10 +111,17 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override { pressAt(event->globalPosition().toPoint()); }
 
+    void wheelEvent(QWheelEvent* event) override {
+        const int notches = event->angleDelta().y() / 120;
+        if (notches != 0 && m_scroll->scrollBy(-notches * kWheelRows)) update();
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Down: setHighlight(step(m_highlight, +1)); break;
         case Qt::Key_Up: setHighlight(step(m_highlight, -1)); break;
+        case Qt::Key_Home: setHighlight(step(kNone, +1)); break;
+        case Qt::Key_End: setHighlight(step(kNone, -1)); break;
         case Qt::Key_Right:
             if (m_highlight != kNone && m_items[static_cast<std::size_t>(m_highlight)].kind == PopupItem::Kind::Submenu)
                 openSubmenu(true);
@@ -117,6 +139,7 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         closeSubmenu();
         m_hoverTimer.stop();
+        m_scrollTimer.stop();
         if (m_parentLevel)
             m_parentLevel->submenuClosed();
         else
@@ -129,9 +152,13 @@ private:
     const std::vector<PopupItem>& m_items;
     PopupLevel* m_parentLevel;
     std::vector<QImage> m_pictures;
-    std::vector<QRect> m_rows;
+    std::vector<int> m_heights;
+    int m_width = 0;
+    std::optional<PopupScroll> m_scroll;  // laid out when it pops up
     int m_highlight = kNone;
     QTimer m_hoverTimer;
+    QTimer m_scrollTimer;
+    PopupScroll::Arrow m_scrolling = PopupScroll::Arrow::None;
     std::unique_ptr<PopupLevel> m_submenu;
     int m_submenuRow = kNone;
 
@@ -151,22 +178,25 @@ private:
     }
 
     void layOut() {
-        int width = 0, y = kBorder;
+        int width = 0;
         for (int row = 0; row < static_cast<int>(m_items.size()); ++row) {
-            const int height = rowHeight(row);
-            m_rows.emplace_back(kBorder, y, 0, height);
-            y += height;
+            m_heights.push_back(rowHeight(row));
             if (selectable(row)) width = std::max(width, contentWidth(row));
         }
-        const int total = kBorder + kCheckColumn + width + kArrowColumn + kBorder;
-        for (QRect& row : m_rows) row.setWidth(total - 2 * kBorder);
-        setFixedSize(total, y + kBorder);
+        m_width = kBorder + kCheckColumn + width + kArrowColumn + kBorder;
+    }
+
+    // Where a row is drawn; nothing while it is scrolled out of sight.
+    std::optional<QRect> rowRect(int row) const {
+        const std::optional<PopupScroll::Span> span = m_scroll->rowSpan(row);
+        if (!span) return std::nullopt;
+        return QRect(kBorder, span->top, m_width - 2 * kBorder, span->height);
     }
 
     int rowAt(QPoint point) const {
-        for (int row = 0; row < static_cast<int>(m_rows.size()); ++row)
-            if (m_rows[static_cast<std::size_t>(row)].contains(point) && selectable(row)) return row;
-        return kNone;
+        if (point.x() < kBorder || point.x() >= m_width - kBorder) return kNone;
+        const int row = m_scroll->rowAt(point.y());
+        return row != kNone && selectable(row) ? row : kNone;
     }
 
     // The next selectable row from `from` in direction `by`, wrapping round.
@@ -183,7 +213,24 @@ private:
     void setHighlight(int row) {
         if (row == m_highlight) return;
         m_highlight = row;
+        if (row != kNone) m_scroll->ensureVisible(row);
         update();
+    }
+
+    // While the pointer rests on a scroll arrow the rows move a step at a time.
+    void scrollWhileOn(PopupScroll::Arrow arrow) {
+        if (arrow == m_scrolling) return;
+        m_scrolling = arrow;
+        if (arrow == PopupScroll::Arrow::None) {
+            m_scrollTimer.stop();
+            return;
+        }
+        scrollStep();
+        m_scrollTimer.start();
+    }
+
+    void scrollStep() {
+        if (m_scroll->scrollBy(m_scrolling == PopupScroll::Arrow::Up ? -1 : +1)) update();
     }
 
     void activate(bool byKeyboard) {
@@ -204,6 +251,7 @@ private:
 
     void hoverAt(QPoint global) {
         const QPoint local = mapFromGlobal(global);
+        scrollWhileOn(rect().contains(local) ? m_scroll->arrowAt(local.y()) : PopupScroll::Arrow::None);
         if (!rect().contains(local)) {
             if (m_parentLevel) m_parentLevel->hoverAt(global);
             return;
@@ -238,7 +286,7 @@ private:
         if (!m_submenu) {
             m_submenuRow = m_highlight;
             m_submenu = std::make_unique<PopupLevel>(m_session, item(m_highlight).submenu, this);
-            const QRect row = m_rows[static_cast<std::size_t>(m_highlight)];
+            const QRect row = rowRect(m_highlight).value_or(QRect());
             m_submenu->popUp(mapToGlobal(QPoint(width() - kBorder, row.top() - kBorder)), pos().x() + kBorder,
                              mapToGlobal(QPoint(0, row.bottom() + 1 + kBorder)).y());
         }
@@ -257,7 +305,7 @@ private:
     }
 
     void paintItem(QPainter& p, const QPalette& palette, int row) {
-        const QRect r = m_rows[static_cast<std::size_t>(row)];
+        const QRect r = rowRect(row).value_or(QRect());
         if (!selectable(row)) {
             const int y = r.center().y();
             p.setPen(palette.color(QPalette::Mid));
@@ -303,9 +351,27 @@ private:
         p.restore();
     }
 
+    // Each arrow is dimmed while there is nothing more to scroll its way.
+    void paintScrollArrows(QPainter& p, const QPalette& palette) {
+        const int inner = m_width - 2 * kBorder;
+        const int h = PopupScroll::kArrowHeight;
+        const QRect up(kBorder, kBorder, inner, h), down(kBorder, height() - kBorder - h, inner, h);
+        for (const auto& [cell, dy, enabled] : {std::tuple{up, -1, m_scroll->canScrollUp()},
+                                               std::tuple{down, +1, m_scroll->canScrollDown()}}) {
+            p.fillRect(cell, palette.color(QPalette::Window));
+            const QPointF c = QRectF(cell).center();
+            const QPointF points[] = {{c.x() - 4, c.y() - 2.0 * dy}, {c.x() + 4, c.y() - 2.0 * dy}, {c.x(), c.y() + 2.0 * dy}};
+            paintPolygon(p, palette.color(enabled ? QPalette::WindowText : QPalette::Mid), points);
+        }
+    }
+
     static void paintArrow(QPainter& p, const QColor& colour, const QRect& cell) {
         const QPointF c = QRectF(cell).center();
         const QPointF points[] = {{c.x() - 2, c.y() - 4}, {c.x() + 2, c.y()}, {c.x() - 2, c.y() + 4}};
+        paintPolygon(p, colour, points);
+    }
+
+    static void paintPolygon(QPainter& p, const QColor& colour, const QPointF (&points)[3]) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);

@@ -407,4 +407,86 @@ TEST_F(ClockMenu, AFileGoneBeforeItIsChosenGivesTheErrorBoxAndPumpkinetteReturns
     EXPECT_EQ(user.settings()["Person"], "");
 }
 
+// ---- Buttons, keys and long menus ----
+
+// Only the left button chooses: a right press held from the clock onto
+// "Закрыть" and let go there leaves the menu open and the clock running.
+TEST_F(ClockMenu, TheRightButtonLetGoOverAnItemChoosesNothingAndALeftClickDoes) {
+    auto clock = startClock(300, 200);
+    display.x("xdotool mousemove 340 300 mousedown 3");
+    const e2e::Geometry menu = waitForWindowNamed("Velomire menu");
+    const std::string closeRow = std::to_string(menu.y + rowCentre(kTopLevel, Close));
+    display.x("xdotool mousemove " + std::to_string(menu.x + 60) + " " + closeRow + " sleep 0.2 mouseup 3");
+    EXPECT_EQ(clock->waitForExit(1s), std::nullopt) << "the clock was closed";
+    EXPECT_TRUE(windowNamed("Velomire menu").has_value()) << "the menu closed";
+    display.x("xdotool click 1");
+    const auto code = clock->waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "a left click on Close closes";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(ClockMenu, HomeAndEndGoToTheFirstAndTheLastItem) {
+    const std::string bin = user.root() + "/bin";
+    auto clock = startClock(300, 200, 1, recordingPrograms(bin, {"gnome-control-center"}));
+    openMenuOn(*clock);
+    keys("End Home Return");  // the date and time settings
+    EXPECT_EQ(recorded(bin, "gnome-control-center"), "datetime\n");
+    ASSERT_TRUE(menuGone());
+    openMenuOn(*clock);
+    keys("Home End Return");  // "Закрыть"
+    const auto code = clock->waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "End chose the last item";
+    EXPECT_EQ(*code, 0);
+}
+
+// A hundred characters make a submenu taller than the screen: it fits the
+// work area and scrolls, by the keyboard and by the pointer on its arrow.
+class HundredCharacters : public ClockMenu {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 100; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/pC%03d04.bmp", i);
+            std::filesystem::copy_file(kSource + "/characters/pCat04.bmp", user.work() + name);
+        }
+    }
+
+    e2e::Geometry openCharacters(const e2e::Clock& clock) {
+        openMenuOn(clock);
+        keys("Down Down Down Down Right");
+        return waitForWindowNamed("Velomire submenu");
+    }
+
+    void expectChosenLast(e2e::Clock& clock) {
+        ASSERT_TRUE(menuGone());
+        closeWithEsc(clock);
+        EXPECT_EQ(user.settings()["Person"], "C099");
+    }
+};
+
+TEST_F(HundredCharacters, TheLastIsReachedWithEndAndChosen) {
+    auto clock = startClock(300, 200);
+    const e2e::Geometry submenu = openCharacters(*clock);
+    EXPECT_EQ(submenu.height, 1024) << "the submenu fits the screen";
+    keys("End Return");
+    expectChosenLast(*clock);
+}
+
+TEST_F(HundredCharacters, TheLastIsReachedWithThePointerOnTheLowerArrowAndChosen) {
+    auto clock = startClock(300, 200);
+    const e2e::Geometry submenu = openCharacters(*clock);
+    const int x = submenu.x + 60;
+    display.x("xdotool mousemove " + std::to_string(x) + " " + std::to_string(submenu.y + submenu.height - 10) +
+              " sleep 0.1 mousemove " + std::to_string(x + 2) + " " + std::to_string(submenu.y + submenu.height - 10) +
+              " sleep 8");  // some sixty steps of a row at a time
+    const e2e::Picture shot = display.capture(submenu.x, submenu.y, submenu.width, submenu.height);
+    shot.save(user.root() + "/../velomire-long-submenu.png");
+    // Whole rows stand between the arrows (16 pixels each, inside the border);
+    // scrolled to the end, the last of them is the last character.
+    const int arrow = 16, rows = (submenu.height - 2 * kBorder - 2 * arrow) / kPictureRow;
+    const int lastRow = submenu.y + kBorder + arrow + (rows - 1) * kPictureRow + kPictureRow / 2;
+    display.x("xdotool mousemove " + std::to_string(x) + " " + std::to_string(lastRow) + " sleep 0.2 click 1");
+    expectChosenLast(*clock);
+}
+
 }  // namespace
