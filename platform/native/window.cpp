@@ -72,7 +72,12 @@ constexpr int kArrowStep = 8;
 class Widget : public QWidget {
 public:
     Widget(WindowSink& sink, WindowPicture& picture) : m_sink(sink), m_picture(picture) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
+        // Some compositors ignore the X server's Shape: a window with alpha is
+        // clear outside its region on every one of them.
+        if (x11::CompositorRuns())
+            setAttribute(Qt::WA_TranslucentBackground);
+        else
+            setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);

@@ -1,10 +1,12 @@
 #include "platform/native/x11.h"
 
 #include <QGuiApplication>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace platform::native::x11 {
 
@@ -24,6 +26,20 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 xcb_window_t Root(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+bool CompositorRuns() {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return false;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    const int screen = x11 && x11->display() ? XDefaultScreen(x11->display()) : 0;
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(screen);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, Atom(connection, selection.c_str())),
+                                      nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
 }
 
 bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t feature) {

@@ -12,6 +12,9 @@ namespace platform::native::x11 {
 xcb_connection_t* Connection();
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name);
 xcb_window_t Root(xcb_connection_t* connection);
+// Whether a compositing manager owns the screen's _NET_WM_CM_S selection, as
+// one always does under Xwayland. False off X11.
+bool CompositorRuns();
 // Whether _NET_SUPPORTED lists the feature.
 bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t feature);
 // Sends a _NET_WM_MOVERESIZE request for the window; false when the manager

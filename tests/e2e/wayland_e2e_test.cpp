@@ -31,17 +31,6 @@ TEST(WaylandSession, WithAnXServerReachableTheClockRunsOnX11) {
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"1126", "4"}));
 }
 
-// The clock's window is an X11 window on Xwayland's display. (weston's X11
-// window manager places X11 windows itself and never tells them where.)
-TEST(WaylandSession, WithXwaylandBesideTheCompositorTheClockRunsOnX11) {
-    e2e::Compositor compositor(e2e::Compositor::X::Xwayland);
-    const e2e::Display xwayland(e2e::ExistingServer{compositor.xDisplay()});
-    e2e::User user;
-    e2e::Clock clock(xwayland, user, compositor.clientEnvironment());
-    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output() << compositor.log();
-    EXPECT_TRUE(e2e::eventually([&] { return clock.geometry().width == 150; }));
-}
-
 // Without an X server, and where Qt's Wayland plugin or the compositor is
 // missing, the clock says what it needs in one line and ends, where Qt would
 // abort with a core dump.
@@ -72,6 +61,71 @@ TEST(WaylandSession, WithoutAnXServerOrAnAnsweringCompositorTheClockSaysSoAndEnd
     expectTheClockSaysWhatItNeeds(clock, user);
 }
 
+bool isBackground(e2e::Rgb c) { return c == e2e::Compositor::kBackground; }
+
+// The output's colour as it is or under a compositor's shadow: darker, never
+// black, white or the clock's own.
+bool isBackgroundOrShadow(e2e::Rgb c) {
+    const e2e::Rgb b = e2e::Compositor::kBackground;
+    return c == b || (c.b <= b.b && c.b > 2 * c.r - 8 && c.b > c.g && c.r + c.g + c.b > 24);
+}
+
+// Where the clock shows on the output: the box around what is not background.
+std::optional<e2e::Geometry> shownAt(const e2e::Picture& shot, bool (*background)(e2e::Rgb) = isBackground) {
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (!background(shot.at(x, y))) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return std::nullopt;
+    return e2e::Geometry{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Pixels more than a pixel outside the clock's circle that show the output.
+std::pair<int, int> backgroundOutsideTheCircle(const e2e::Picture& shot, const e2e::Geometry& at) {
+    int checked = 0, matched = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 150; ++x)
+            if (std::hypot(x + 0.5 - 75, y + 0.5 - 75) > 76) {
+                ++checked;
+                matched += isBackgroundOrShadow(shot.at(at.x + x, at.y + y));
+            }
+    return {checked, matched};
+}
+
+// The clock's window is an X11 window on Xwayland's display. (weston's X11
+// window manager places X11 windows itself and never tells them where.)
+TEST(WaylandSession, WithXwaylandBesideTheCompositorTheClockRunsOnX11) {
+    e2e::Compositor compositor(e2e::Compositor::X::Xwayland);
+    const e2e::Display xwayland(e2e::ExistingServer{compositor.xDisplay()});
+    e2e::User user;
+    e2e::Clock clock(xwayland, user, compositor.clientEnvironment());
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output() << compositor.log();
+    EXPECT_TRUE(e2e::eventually([&] { return clock.geometry().width == 150; }));
+}
+
+// A compositor under Xwayland may ignore the X server's Shape: the window's
+// outside must be transparent by its alpha, not a black or white square.
+TEST(WaylandSession, UnderXwaylandTheOutputShowsAroundTheRoundClock) {
+    e2e::Compositor compositor(e2e::Compositor::X::Xwayland);
+    const e2e::Display xwayland(e2e::ExistingServer{compositor.xDisplay()});
+    e2e::User user;
+    e2e::Clock clock(xwayland, user, compositor.clientEnvironment());
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output() << compositor.log();
+    // weston places X11 windows itself and never tells them where: the clock
+    // is the round thing on the output, whatever shadow the compositor adds.
+    e2e::run("sleep 2");
+    const e2e::Picture shot = compositor.capture();
+    shot.save(user.root() + "/../velomire-xwayland.png");
+    const std::optional<e2e::Geometry> at = shownAt(shot, isBackgroundOrShadow);
+    ASSERT_TRUE(at && at->width == 150 && at->height == 150) << "not shown whole";
+    const auto [checked, matched] = backgroundOutsideTheCircle(shot, *at);
+    EXPECT_GT(checked, 3000);
+    EXPECT_EQ(matched, checked) << "the output's colour outside the circle";
+}
+
 // ---- Natively on a Wayland compositor ----
 
 class NativeWayland : public ::testing::Test {
@@ -80,18 +134,6 @@ protected:
     const e2e::Display noX{e2e::ExistingServer{""}};
     e2e::User user;
 
-    // Where the clock shows on the output: the box around what is not background.
-    std::optional<e2e::Geometry> shownAt(const e2e::Picture& shot) {
-        int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if (shot.at(x, y) != e2e::Compositor::kBackground) {
-                    left = std::min(left, x), right = std::max(right, x);
-                    top = std::min(top, y), bottom = std::max(bottom, y);
-                }
-        if (right < 0) return std::nullopt;
-        return e2e::Geometry{left, top, right - left + 1, bottom - top + 1};
-    }
 };
 
 // A compositor blends a window's pixels with what lies behind by their alpha:
