@@ -2,6 +2,7 @@
 // and the settings it keeps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "clock_fixture.h"
@@ -133,6 +134,41 @@ TEST_F(ClockWindow, GarbageSettingsGiveTheDefaults) {
     }));
     closeWithEsc(clock);
     EXPECT_EQ(user.settings().at("Sound"), "1");
+}
+
+// Under a compositing manager the window has alpha: the desktop shows around
+// the circle, the clock's picture inside it, and it goes on moving.
+TEST_F(ClockWindow, UnderACompositingManagerTheDesktopShowsAroundTheRoundClockAndItRuns) {
+    const pid_t compositor = e2e::spawn({"xcompmgr"}, {{"DISPLAY", display.name()}}, "", "");
+    e2e::run("sleep 1");  // the manager owns its selection
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    e2e::run("sleep 1");
+    const e2e::Picture first = clockPicture(clock);
+    first.save(user.root() + "/../velomire-composited.png");
+    const e2e::Rgb desktop = display.capture(0, 0, 1, 1).at(0, 0);  // the clock starts at the top right
+    int outside = 0, desktopOutside = 0, inside = 0, drawnInside = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 150; ++x) {
+            const double fromCentre = std::hypot(x + 0.5 - 75, y + 0.5 - 75);
+            const e2e::Rgb c = first.at(x, y);
+            if (fromCentre > 76) ++outside, desktopOutside += c == desktop;
+            if (fromCentre < 70) ++inside, drawnInside += c != desktop && c != e2e::Rgb{0, 0, 0};
+        }
+    EXPECT_EQ(desktopOutside, outside) << "the desktop around the circle";
+    EXPECT_GE(drawnInside, inside * 95 / 100) << "the clock's picture inside it";
+    EXPECT_TRUE(e2e::eventually(
+        [&] {
+            const e2e::Picture later = clockPicture(clock);
+            for (int y = 10; y < 140; ++y)
+                for (int x = 10; x < 140; ++x)
+                    if (!(later.at(x, y) == first.at(x, y))) return true;
+            return false;
+        },
+        3s))
+        << "the picture stood still";
+    closeWithEsc(clock);
+    e2e::stop(compositor);
 }
 
 }  // namespace
