@@ -1,4 +1,5 @@
 // Tool tips: when to show and hide the desktop's tip, from relayed mouse messages.
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -16,13 +17,14 @@ constexpr int kLeaveCheckMs = 100;
 }  // namespace
 
 // Shared with queued refreshes, which may arrive after the control is gone.
-// Only the text is touched off the user-interface thread.
+// Only the text is touched off the user-interface thread, and whether the tip
+// is shown is read there.
 struct CToolTipCtrl::State {
     std::mutex mutex;
     std::string text;
     HWND tool = nullptr;
     bool active = false;
-    bool shown = false;
+    std::atomic<bool> shown{false};
     POINT anchor{0, 0};
     platform::native::Timer timer{[this] {
         if (!pointerOnTool()) return;
@@ -92,7 +94,9 @@ void CToolTipCtrl::UpdateTipText(LPCSTR text, CWnd*, UINT_PTR) {
         std::lock_guard lock(state->mutex);
         state->text = text ? text : "";
     }
-    // Never wait for the user-interface thread: the refresh is queued to it.
+    // A tip that shows later reads the text then: only a shown one needs the
+    // user-interface thread, which is never waited for.
+    if (!state->shown) return;
     platform::native::RunOnUiThread([weak = std::weak_ptr<State>(state)] {
         if (auto alive = weak.lock()) alive->show();
     });
