@@ -22,4 +22,11 @@ RECT Intersection(const RECT& a, const RECT& b) {
     return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
 }
 
+bool ValidRect(const RECT& r, int width, int height) {
+    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= width &&
+           r.bottom <= height;
+}
+
+RECT RectOr(const RECT* rect, int width, int height) { return rect ? *rect : RECT{0, 0, width, height}; }
+
 }  // namespace platform::ddraw

@@ -12,5 +12,9 @@ bool SameRect(const RECT& a, const RECT& b);
 RECT Union(const RECT& a, const RECT& b);
 // Empty ones are all {0, 0, 0, 0}.
 RECT Intersection(const RECT& a, const RECT& b);
+// Whether the rectangle lies within a surface of that size, its sides in order.
+bool ValidRect(const RECT& r, int width, int height);
+// The rectangle given, or the whole surface for none.
+RECT RectOr(const RECT* rect, int width, int height);
 
 }  // namespace platform::ddraw

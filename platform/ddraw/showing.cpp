@@ -14,16 +14,9 @@ const std::uint32_t* asXrgb(const PixelBuffer& from, const RECT& r, std::vector<
         stride = static_cast<int>(from.pitch / 4);
         return reinterpret_cast<const std::uint32_t*>(from.row(r.top)) + r.left;
     }
-    int width = r.right - r.left;
-    stride = width;
-    scratch.resize(static_cast<std::size_t>(width) * (r.bottom - r.top));
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            COLORREF c = ColorFromPixel(from.format, from.read(x, y));
-            scratch[static_cast<std::size_t>(y - r.top) * width + (x - r.left)] =
-                static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
-        }
-    }
+    stride = r.right - r.left;
+    scratch.resize(static_cast<std::size_t>(stride) * (r.bottom - r.top));
+    CopyToXrgb(from, r, scratch.data());
     return scratch.data();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/ddraw/blit_queue.h"
+#include "platform/ddraw/clipper.h"
 #include "platform/ddraw/display.h"
 #include "platform/ddraw/rects.h"
 #include "platform/ddraw/showing.h"
@@ -24,13 +25,15 @@ const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20
 const IID IID_IDirectDraw2 = {0xB3A6F3E0, 0x2B43, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
 const IID IID_IDirectDrawSurface = {0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const IID IID_IDirectDrawSurface3 = {0xDA044E00, 0x69B2, 0x11D0, {0xA1, 0xD5, 0x00, 0xAA, 0x00, 0xB8, 0xDF, 0xBB}};
-const IID IID_IDirectDrawClipper = {0x6C14DB85, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
 namespace {
 
 using platform::PixelBuffer;
 using platform::PixelStore;
+using platform::ddraw::Clipper;
 using platform::ddraw::KeptBlit;
+using platform::ddraw::RectOr;
+using platform::ddraw::ValidRect;
 
 class Surface;
 
@@ -56,28 +59,6 @@ bool blitterBusy(bool wait) {
     --d.busyCalls;
     return true;
 }
-
-class Clipper final : public platform::RefCounted<IDirectDrawClipper> {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        return platform::AnswerQuery<IDirectDrawClipper>(this, {&IID_IUnknown, &IID_IDirectDrawClipper}, iid, object);
-    }
-    HRESULT SetHWnd(DWORD, HWND window) override {
-        m_window.store(window);
-        return DD_OK;
-    }
-    HWND window() const { return m_window.load(); }
-
-private:
-    std::atomic<HWND> m_window{nullptr};
-};
-
-bool validRect(const RECT& r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= width &&
-           r.bottom <= height;
-}
-
-RECT rectOr(const RECT* rect, int width, int height) { return rect ? *rect : RECT{0, 0, width, height}; }
 
 class Surface final : public platform::RefCounted<IDirectDrawSurface3> {
 public:
@@ -106,16 +87,16 @@ public:
         if (flags & DDBLT_COLORFILL) return fill(destRect, flags, fx);
         auto* from = dynamic_cast<Surface*>(source);
         if (from == nullptr || from->isPrimary()) return DDERR_INVALIDPARAMS;
-        RECT src = rectOr(sourceRect, from->m_width, from->m_height);
-        if (!validRect(src, from->m_width, from->m_height)) return DDERR_INVALIDRECT;
+        RECT src = RectOr(sourceRect, from->m_width, from->m_height);
+        if (!ValidRect(src, from->m_width, from->m_height)) return DDERR_INVALIDRECT;
         if (HRESULT hr = readyToBlit(*from, flags & DDBLT_WAIT); hr != DD_OK) return hr;
         if (isPrimary()) return (flags & DDBLT_KEYSRC) ? DDERR_UNSUPPORTED : present(destRect, *from, src);
-        RECT dest = rectOr(destRect, m_width, m_height);
+        RECT dest = RectOr(destRect, m_width, m_height);
         if (dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top)
             return DDERR_UNSUPPORTED;
         if (m_clipper)
             clipToSurface(dest, src);
-        else if (!validRect(dest, m_width, m_height))
+        else if (!ValidRect(dest, m_width, m_height))
             return DDERR_INVALIDRECT;
         copyFrom(*from, src, dest.left, dest.top, (flags & DDBLT_KEYSRC) != 0);
         touched();
@@ -126,11 +107,11 @@ public:
         std::lock_guard lock(display().mutex);
         auto* from = dynamic_cast<Surface*>(source);
         if (from == nullptr || from->isPrimary() || isPrimary()) return DDERR_UNSUPPORTED;
-        RECT src = rectOr(sourceRect, from->m_width, from->m_height);
+        RECT src = RectOr(sourceRect, from->m_width, from->m_height);
         RECT dest{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + (src.right - src.left)),
                   static_cast<LONG>(y + (src.bottom - src.top))};
         if (x > static_cast<DWORD>(m_width) || y > static_cast<DWORD>(m_height) ||
-            !validRect(src, from->m_width, from->m_height) || !validRect(dest, m_width, m_height))
+            !ValidRect(src, from->m_width, from->m_height) || !ValidRect(dest, m_width, m_height))
             return DDERR_INVALIDRECT;
         if (HRESULT hr = readyToBlit(*from, flags & DDBLTFAST_WAIT); hr != DD_OK) return hr;
         keep(*from, src, dest.left, dest.top, (flags & DDBLTFAST_SRCCOLORKEY) != 0);
@@ -309,11 +290,11 @@ private:
     HRESULT fill(RECT* destRect, DWORD flags, const DDBLTFX* fx) {
         if (fx == nullptr || fx->dwSize != DDBLTFX_SIZE) return DDERR_INVALIDPARAMS;
         if (isPrimary()) return DDERR_UNSUPPORTED;
-        RECT dest = rectOr(destRect, m_width, m_height);
+        RECT dest = RectOr(destRect, m_width, m_height);
         if (m_clipper) {
             RECT unused = dest;
             clipToSurface(dest, unused);
-        } else if (!validRect(dest, m_width, m_height)) {
+        } else if (!ValidRect(dest, m_width, m_height)) {
             return DDERR_INVALIDRECT;
         }
         if (HRESULT hr = readyToBlit(*this, flags & DDBLT_WAIT); hr != DD_OK) return hr;
@@ -397,8 +378,6 @@ private:
 namespace platform::ddraw {
 
 std::mutex& DisplayMutex() { return display().mutex; }
-
-IDirectDrawClipper* NewClipper() { return new Clipper; }
 
 IDirectDrawSurface* NewSurface(HWND cooperativeWindow, int width, int height) {
     platform::SetPictureRefresher(&Surface::RefreshShownIn);

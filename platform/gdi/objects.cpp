@@ -285,13 +285,7 @@ std::vector<std::uint32_t> XrgbPixels(HBITMAP bitmap) {
     if (!bitmap) return {};
     const PixelBuffer& pixels = bitmap->store.buffer;
     std::vector<std::uint32_t> xrgb(static_cast<std::size_t>(pixels.width) * pixels.height);
-    for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            const COLORREF c = ColorFromPixel(pixels.format, pixels.read(x, y));
-            xrgb[static_cast<std::size_t>(y) * pixels.width + x] =
-                static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
-        }
-    }
+    CopyToXrgb(pixels, RECT{0, 0, pixels.width, pixels.height}, xrgb.data());
     return xrgb;
 }
 

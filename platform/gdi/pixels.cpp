@@ -247,4 +247,12 @@ void CopyPixels(const PixelBuffer& target, int x, int y, const PixelBuffer& sour
     }
 }
 
+void CopyToXrgb(const PixelBuffer& source, const RECT& block, std::uint32_t* to) {
+    for (int y = block.top; y < block.bottom; ++y)
+        for (int x = block.left; x < block.right; ++x) {
+            const COLORREF c = ColorFromPixel(source.format, source.read(x, y));
+            *to++ = static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+        }
+}
+
 }  // namespace platform

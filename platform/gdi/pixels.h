@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,10 @@ void FillPixels(const PixelBuffer& target, const RECT& rect, DWORD pixel);
 // are left out.
 void CopyPixels(const PixelBuffer& target, int x, int y, const PixelBuffer& source, int sourceX, int sourceY,
                 int width, int height, const DWORD* key);
+
+// A block of pixels, already clipped to the buffer, as rows of XRGB values
+// (0x00RRGGBB), one after the other.
+void CopyToXrgb(const PixelBuffer& source, const RECT& block, std::uint32_t* to);
 
 // Display format: the emulated depth when one is set (0 clears it), else the
 // real screen's.
