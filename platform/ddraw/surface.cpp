@@ -380,7 +380,8 @@ namespace platform::ddraw {
 std::mutex& DisplayMutex() { return display().mutex; }
 
 IDirectDrawSurface* NewSurface(HWND cooperativeWindow, int width, int height) {
-    platform::SetPictureRefresher(&Surface::RefreshShownIn);
+    static std::once_flag registered;
+    std::call_once(registered, [] { platform::SetPictureRefresher(&Surface::RefreshShownIn); });
     return new Surface(cooperativeWindow, width, height);
 }
 
