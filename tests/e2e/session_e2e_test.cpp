@@ -1,7 +1,10 @@
 // The clock at the end of a session: signals, the session manager, the display
 // going away.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <ostream>
 
@@ -109,6 +112,26 @@ TEST_F(ManagedSession, ACheckpointWritesTheSettingsAndLeavesTheClockRunning) {
     ASSERT_TRUE(e2e::eventually([&] { return managerSaw("save-yourself-done\n"); })) << manager.log() << clock.output();
     EXPECT_FALSE(clock.waitForExit(1s).has_value()) << "the clock ended: " << manager.log() << clock.output();
     EXPECT_EQ(user.settings(), kMoved);
+}
+
+// Another program holding the settings lock for long: the checkpoint gives
+// up its write and the clock answers, and ends at once when told to.
+TEST_F(ManagedSession, ACheckpointWhileAnotherHoldsTheSettingsLockLeavesTheClockAnswering) {
+    e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
+    joinAndMove(clock);
+    const std::string before = user.readSettings();
+    const int lock = ::open((user.settingsPath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    manager.checkpoint();
+    ASSERT_TRUE(e2e::eventually([&] { return managerSaw("save-yourself-done\n"); })) << manager.log() << clock.output();
+    display.x("xdotool mousemove 1000 300 click 3");
+    EXPECT_TRUE(e2e::eventually([&] {
+        return !display.x(e2e::SearchOwnWindows(clock.pid()) + " --name '^Velomire menu$' 2>/dev/null").empty();
+    })) << "the clock did not answer a right press";
+    ::kill(clock.pid(), SIGTERM);
+    EXPECT_TRUE(clock.waitForExit(5s).has_value()) << "the clock did not end while the lock was held";
+    EXPECT_EQ(user.readSettings(), before) << "nothing written under another's lock";
+    ::close(lock);
 }
 
 TEST_F(SessionEnd, TheDisplayGoingAwayKeepsTheNewPlace) {
