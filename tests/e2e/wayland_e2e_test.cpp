@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "clock_fixture.h"
+#include "sway.h"
 
 using namespace std::chrono_literals;
 
@@ -121,6 +122,23 @@ TEST(WaylandSession, UnderXwaylandTheOutputShowsAroundTheRoundClock) {
     shot.save(user.root() + "/../velomire-xwayland.png");
     const std::optional<e2e::Geometry> at = shownAt(shot, isBackgroundOrShadow);
     ASSERT_TRUE(at && at->width == 150 && at->height == 150) << "not shown whole";
+    const auto [checked, matched] = backgroundOutsideTheCircle(shot, *at);
+    EXPECT_GT(checked, 3000);
+    EXPECT_EQ(matched, checked) << "the output's colour outside the circle";
+}
+
+// sway ignores the X server's Shape for Xwayland's windows.
+TEST(WaylandSession, UnderSwaysXwaylandTheOutputShowsAroundTheRoundClock) {
+    e2e::Sway sway;
+    const e2e::Display xwayland(e2e::ExistingServer{sway.xDisplay()});
+    e2e::User user;
+    e2e::Clock clock(xwayland, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output() << sway.log();
+    e2e::run("sleep 2");
+    const e2e::Picture shot = sway.capture();
+    shot.save(user.root() + "/../velomire-sway-xwayland.png");
+    const std::optional<e2e::Geometry> at = shownAt(shot, isBackgroundOrShadow);
+    ASSERT_TRUE(at && at->width == 150 && at->height == 150) << "not shown whole: " << clock.output() << sway.log();
     const auto [checked, matched] = backgroundOutsideTheCircle(shot, *at);
     EXPECT_GT(checked, 3000);
     EXPECT_EQ(matched, checked) << "the output's colour outside the circle";

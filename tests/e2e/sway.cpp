@@ -1,0 +1,81 @@
+#include "sway.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+const std::vector<std::string> kAsNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace
+
+Sway::Sway() {
+    char pattern[] = "/tmp/velomire-sway-XXXXXX";
+    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+    m_root = pattern;
+    std::filesystem::create_directory(m_root + "/run");
+    const std::string displayFile = m_root + "/display";
+    // Xwayland lets in the user who started it; its display number and the
+    // tests' own user are told from inside.
+    std::ofstream(m_root + "/config") << "output HEADLESS-1 resolution " << kWidth << "x" << kHeight
+                                      << " bg #204080 solid_color\n"
+                                         "xwayland enable\n"
+                                         "default_border none\n"
+                                         "exec sh -c 'xhost +si:localuser:"
+                                      << (::getuid() == 0 ? "root" : std::to_string(::getuid())) << " >/dev/null; echo $DISPLAY > "
+                                      << displayFile << ".tmp && mv " << displayFile << ".tmp " << displayFile << "'\n";
+    run("chown -R nobody:nogroup '" + m_root + "' && chmod 700 '" + m_root + "/run'");
+    std::vector<std::string> argv = kAsNobody;
+    for (const char* arg : {"env", "-i", "PATH=/usr/bin:/bin", "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                            "WLR_RENDERER=pixman"})
+        argv.push_back(arg);
+    argv.push_back("HOME=" + m_root);
+    argv.push_back("XDG_RUNTIME_DIR=" + m_root + "/run");
+    for (const std::string& arg : {std::string("sway"), std::string("-c"), m_root + "/config"}) argv.push_back(arg);
+    m_pid = spawn(argv, {}, m_root, m_root + "/sway.log");
+    if (!eventually([&] { return std::filesystem::exists(displayFile); }, std::chrono::seconds(15)))
+        throw std::runtime_error("sway did not start: " + log());
+    m_xDisplay = readAll(displayFile);
+    m_xDisplay.erase(m_xDisplay.find_last_not_of("\n") + 1);
+}
+
+Sway::~Sway() {
+    stop(m_pid);
+    std::filesystem::remove_all(m_root);
+}
+
+Picture Sway::capture() const {
+    std::string socket;
+    for (const auto& entry : std::filesystem::directory_iterator(m_root + "/run"))
+        if (entry.is_socket() && entry.path().filename().string().rfind("wayland-", 0) == 0)
+            socket = entry.path().filename().string();
+    const std::string shot = m_root + "/shot.ppm";
+    run("setpriv --reuid=nobody --regid=nogroup --clear-groups env XDG_RUNTIME_DIR='" + m_root + "/run' WAYLAND_DISPLAY=" +
+        socket + " grim -t ppm '" + shot + "' 2>/dev/null");
+    const std::string ppm = readAll(shot);
+    std::istringstream header(ppm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    if (magic != "P6" || ppm.size() < start + static_cast<std::size_t>(width) * height * 3)
+        return Picture(0, 0, {});
+    return Picture(width, height, std::vector<unsigned char>(ppm.begin() + static_cast<std::ptrdiff_t>(start), ppm.end()));
+}
+
+std::string Sway::log() const { return readAll(m_root + "/sway.log"); }
+
+}  // namespace e2e

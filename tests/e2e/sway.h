@@ -1,0 +1,36 @@
+// A private sway on its headless backend, with Xwayland, run as an
+// unprivileged user (sway refuses root), drawing one output of one colour.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+
+#include "harness.h"
+
+namespace e2e {
+
+class Sway {
+public:
+    static constexpr Rgb kBackground{0x20, 0x40, 0x80};
+    static constexpr int kWidth = 1024, kHeight = 768;
+
+    Sway();
+    ~Sway();
+    Sway(const Sway&) = delete;
+    Sway& operator=(const Sway&) = delete;
+
+    // Xwayland's display, open to this process's user.
+    const std::string& xDisplay() const { return m_xDisplay; }
+    // The whole output, as grim takes it.
+    Picture capture() const;
+    std::string log() const;
+
+private:
+    pid_t m_pid = -1;
+    std::string m_root;
+    std::string m_xDisplay;
+};
+
+}  // namespace e2e
