@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 #include "clock_fixture.h"
 #include "sway.h"
@@ -96,6 +97,28 @@ std::pair<int, int> backgroundOutsideTheCircle(const e2e::Picture& shot, const e
     return {checked, matched};
 }
 
+// The clock shows whole on the output, with the output's colour all round it
+// inside its square; the last screenshot is kept at `path`.
+template <class Capture>
+void expectRoundOnTheOutput(Capture capture, const std::string& path) {
+    std::optional<e2e::Picture> shot;
+    std::optional<e2e::Geometry> at;
+    int checked = 0, matched = -1;
+    e2e::eventually(
+        [&] {
+            shot = capture();
+            at = shownAt(*shot, isBackgroundOrShadow);
+            if (!at || at->width != 150 || at->height != 150) return false;
+            std::tie(checked, matched) = backgroundOutsideTheCircle(*shot, *at);
+            return matched == checked;
+        },
+        15s);
+    shot->save(path);
+    ASSERT_TRUE(at && at->width == 150 && at->height == 150) << "not shown whole";
+    EXPECT_GT(checked, 3000);
+    EXPECT_EQ(matched, checked) << "the output's colour outside the circle";
+}
+
 // The clock's window is an X11 window on Xwayland's display. (weston's X11
 // window manager places X11 windows itself and never tells them where.)
 TEST(WaylandSession, WithXwaylandBesideTheCompositorTheClockRunsOnX11) {
@@ -117,14 +140,7 @@ TEST(WaylandSession, UnderXwaylandTheOutputShowsAroundTheRoundClock) {
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output() << compositor.log();
     // weston places X11 windows itself and never tells them where: the clock
     // is the round thing on the output, whatever shadow the compositor adds.
-    e2e::run("sleep 2");
-    const e2e::Picture shot = compositor.capture();
-    shot.save(user.root() + "/../velomire-xwayland.png");
-    const std::optional<e2e::Geometry> at = shownAt(shot, isBackgroundOrShadow);
-    ASSERT_TRUE(at && at->width == 150 && at->height == 150) << "not shown whole";
-    const auto [checked, matched] = backgroundOutsideTheCircle(shot, *at);
-    EXPECT_GT(checked, 3000);
-    EXPECT_EQ(matched, checked) << "the output's colour outside the circle";
+    expectRoundOnTheOutput([&] { return compositor.capture(); }, user.root() + "/../velomire-xwayland.png");
 }
 
 // sway ignores the X server's Shape for Xwayland's windows.
@@ -134,14 +150,7 @@ TEST(WaylandSession, UnderSwaysXwaylandTheOutputShowsAroundTheRoundClock) {
     e2e::User user;
     e2e::Clock clock(xwayland, user);
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output() << sway.log();
-    e2e::run("sleep 2");
-    const e2e::Picture shot = sway.capture();
-    shot.save(user.root() + "/../velomire-sway-xwayland.png");
-    const std::optional<e2e::Geometry> at = shownAt(shot, isBackgroundOrShadow);
-    ASSERT_TRUE(at && at->width == 150 && at->height == 150) << "not shown whole: " << clock.output() << sway.log();
-    const auto [checked, matched] = backgroundOutsideTheCircle(shot, *at);
-    EXPECT_GT(checked, 3000);
-    EXPECT_EQ(matched, checked) << "the output's colour outside the circle";
+    expectRoundOnTheOutput([&] { return sway.capture(); }, user.root() + "/../velomire-sway-xwayland.png");
 }
 
 // ---- Natively on a Wayland compositor ----
