@@ -271,6 +271,19 @@ struct PopupItem {
 // returns the chosen command, 0 for none. Runs a nested event loop.
 UINT TrackPopup(const std::vector<PopupItem>& items, POINT at);
 
+// ---- Pictures (Qt's image readers) ----
+
+enum class PictureKind { Unknown, Gif, WebP, Png, WebPWithoutReader };
+// What the bytes hold, and the picture's size as its header gives it (0 by 0
+// when it gives none), without decoding it. Any thread.
+PictureKind ProbePicture(const std::string& bytes, int* width, int* height);
+// Decodes the frames in order, each the whole picture as ARGB words (alpha not
+// premultiplied) with its time in milliseconds, until the callback says false;
+// false when a frame cannot be decoded or there is none. Any thread.
+bool DecodePictureFrames(const std::string& bytes,
+                         const std::function<bool(const std::uint32_t* argb, int width, int height,
+                                                  int delayMilliseconds)>& frame);
+
 // ---- Audio (OpenAL Soft) ----
 
 // One playing voice of a device: 8- or 16-bit PCM, mono or stereo.

@@ -39,7 +39,7 @@ expect_clean "appstreamcli validate" appstreamcli validate --no-net --pedantic \
 manual="$prefix/share/man/man1/velomire.1"
 expect_clean "man --warnings" render_manual "$manual"
 rendered="$(MANWIDTH=80 man -l "$manual" 2>/dev/null)"
-for topic in --help --version Quenbrak/Velomire.conf \
+for topic in --help --version --add-character --name --frames --replace Quenbrak/Velomire.conf \
     autostart/Velomire.desktop 'p<Name><NN>.bmp' velomire/characters XDG_CONFIG_HOME XDG_DATA_HOME XDG_DATA_DIRS \
     LC_TIME LANG "$characters"; do
     grep -qF -- "$topic" <<<"$rendered" || fail "the manual page does not mention $topic"
