@@ -49,8 +49,9 @@ int AddCharacter(const AddCharacterRequest& request, std::ostream& out, std::ost
     if (made.unchanged)
         out << made.path << " is this character already; nothing was written.\n";
     else
-        out << "Wrote " << made.path << ": " << made.name << ", " << made.frames << (made.frames == 1 ? " frame" : " frames")
-            << " of " << made.frameWidth << " x " << made.frameHeight << " pixels.\n";
+        out << "Wrote " << made.path << ": " << made.name << ", " << made.frames
+            << (made.frames == 1 ? " frame" : " frames") << " of " << made.frameWidth << " x " << made.frameHeight
+            << " pixels.\n";
     out << "Choose it in the clock's menu (right click, \"Выбор персонажа\", \"" << made.name
         << "\"), or start the clock with Person=" << made.name << " in the [Settings] of\n"
         << "$XDG_CONFIG_HOME/Quenbrak/Velomire.conf.\n";

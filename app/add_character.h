@@ -7,8 +7,8 @@
 
 struct AddCharacterRequest {
     std::string picture;
-    std::string name;      // empty: from the picture file's name
-    int stripFrames = 0;   // 0: not a strip
+    std::string name;     // empty: from the picture file's name
+    int stripFrames = 0;  // 0: not a strip
     bool replace = false;
 };
 

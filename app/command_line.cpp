@@ -76,7 +76,8 @@ std::optional<std::string> Parse(int argc, const char* const* argv, Request& req
         }
     }
     if (request.add) request.add = character;
-    if (request.characterOption && !request.add) return std::string("--name, --frames and --replace go with --add-character");
+    if (request.characterOption && !request.add)
+        return std::string("--name, --frames and --replace go with --add-character");
     if (request.add && request.version && !request.help)
         return std::string("--version and --add-character do not go together");
     return std::nullopt;

@@ -80,13 +80,13 @@ CharacterRefusal PlanStrip(const PictureFile& picture, int stripFrames, Plan& pl
     std::vector<int> delays;
     std::vector<PixelBox> boxes;
     long shown = 0;
-    const Reading reading = ForEachSourceFrame(picture, stripFrames, [&](int, const std::uint32_t* argb, int width,
-                                                                          int height, int delay) {
-        delays.push_back(delay);
-        boxes.push_back(VisibleBox(argb, width, height));
-        shown += ShownMilliseconds(delay);
-        return shown <= kPlannedMilliseconds;
-    });
+    const Reading reading =
+        ForEachSourceFrame(picture, stripFrames, [&](int, const std::uint32_t* argb, int width, int height, int delay) {
+            delays.push_back(delay);
+            boxes.push_back(VisibleBox(argb, width, height));
+            shown += ShownMilliseconds(delay);
+            return shown <= kPlannedMilliseconds;
+        });
     if (RefusalOf(reading) != CharacterRefusal::None) return RefusalOf(reading);
     plan.ticks = PlanTicks(delays);
     for (int frame : plan.ticks.frameOfTick) plan.box = plan.box.United(boxes[static_cast<std::size_t>(frame)]);
@@ -166,8 +166,7 @@ MadeCharacter MakeCharacter(const CharacterOrder& order) {
         return Refused(made, RefusalOf(status));
     Plan plan;
     Strip strip;
-    if (const CharacterRefusal refusal = PlanStrip(picture, order.stripFrames, plan);
-        refusal != CharacterRefusal::None)
+    if (const CharacterRefusal refusal = PlanStrip(picture, order.stripFrames, plan); refusal != CharacterRefusal::None)
         return Refused(made, refusal);
     if (const CharacterRefusal refusal = MakeStrip(picture, order.stripFrames, plan, strip);
         refusal != CharacterRefusal::None)

@@ -6,11 +6,11 @@
 #include <string>
 
 struct CharacterOrder {
-    std::string picture;  // the picture file
-    std::string name;     // empty: the picture file's name without its extension
-    int stripFrames = 0;  // a still picture cut into so many frames; 0: not a strip
-    bool replace = false; // a character of that name may be replaced
-    std::string folder;   // where the character goes
+    std::string picture;   // the picture file
+    std::string name;      // empty: the picture file's name without its extension
+    int stripFrames = 0;   // a still picture cut into so many frames; 0: not a strip
+    bool replace = false;  // a character of that name may be replaced
+    std::string folder;    // where the character goes
 };
 
 enum class CharacterRefusal {
@@ -22,19 +22,19 @@ enum class CharacterRefusal {
     NoWebPReader,
     TooLarge,
     Corrupt,
-    Invisible,          // no pixel at least half opaque
-    StripOfAnimation,   // frames asked of an animation
-    StripUneven,        // a width that the frames do not divide
+    Invisible,         // no pixel at least half opaque
+    StripOfAnimation,  // frames asked of an animation
+    StripUneven,       // a width that the frames do not divide
     EmptyName,
-    UnusableName,       // one the naming rule would not give back
-    NameTaken,          // a character of that name exists and replace was not asked
-    NoFolder,           // no characters folder (no home)
+    UnusableName,  // one the naming rule would not give back
+    NameTaken,     // a character of that name exists and replace was not asked
+    NoFolder,      // no characters folder (no home)
     WriteFailed,
 };
 
 struct MadeCharacter {
     CharacterRefusal refusal = CharacterRefusal::None;
-    std::string path;   // the file written, or the one in the way (NameTaken)
+    std::string path;  // the file written, or the one in the way (NameTaken)
     std::string name;
     int frames = 0;
     int frameWidth = 0;

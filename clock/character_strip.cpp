@@ -71,7 +71,8 @@ StripFrame Scaled(const std::uint32_t* argb, int width, const PixelBox& box, Fra
     for (int dy = 0; dy < size.height; ++dy) {
         const Taps& v = down[static_cast<std::size_t>(dy)];
         for (std::size_t k = 0; k < v.weights.size(); ++k) {
-            const std::uint32_t* source = argb + static_cast<std::size_t>(box.top + v.first + int(k)) * width + box.left;
+            const std::uint32_t* source =
+                argb + static_cast<std::size_t>(box.top + v.first + int(k)) * width + box.left;
             for (int dx = 0; dx < size.width; ++dx) {
                 const Taps& h = across[static_cast<std::size_t>(dx)];
                 Sum& cell = row[static_cast<std::size_t>(dx)];
@@ -121,7 +122,8 @@ TickPlan PlanTicks(const std::vector<int>& delaysMilliseconds) {
     const long loop = starts.back();
     TickPlan plan;
     plan.cut = loop > kPlannedMilliseconds;
-    const long ticks = plan.cut ? kMaxCharacterFrames : std::max(1L, (loop + kTickMilliseconds / 2) / kTickMilliseconds);
+    const long ticks =
+        plan.cut ? kMaxCharacterFrames : std::max(1L, (loop + kTickMilliseconds / 2) / kTickMilliseconds);
     const double step = plan.cut ? kTickMilliseconds : static_cast<double>(loop) / ticks;
     for (long k = 0; k < ticks && !delaysMilliseconds.empty(); ++k) {
         const double at = (k + 0.5) * step;
@@ -152,9 +154,11 @@ PixelBox VisibleBox(const std::uint32_t* argb, int width, int height) {
 
 FrameSize FitIntoClock(const PixelBox& box) {
     if (box.Width() <= kClockSide && box.Height() <= kClockSide) return {box.Width(), box.Height()};
-    const double scale = std::min(static_cast<double>(kClockSide) / box.Width(),
-                                  static_cast<double>(kClockSide) / box.Height());
-    const auto side = [&](int length) { return std::clamp(static_cast<int>(std::lround(length * scale)), 1, kClockSide); };
+    const double scale =
+        std::min(static_cast<double>(kClockSide) / box.Width(), static_cast<double>(kClockSide) / box.Height());
+    const auto side = [&](int length) {
+        return std::clamp(static_cast<int>(std::lround(length * scale)), 1, kClockSide);
+    };
     return {side(box.Width()), side(box.Height())};
 }
 
@@ -184,7 +188,8 @@ Strip LayOutStrip(const std::vector<StripFrame>& frames, FrameSize size) {
     for (int f = 0; f < strip.frames; ++f)
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x) {
-                const std::uint32_t pixel = frames[static_cast<std::size_t>(f)].pixels[static_cast<std::size_t>(y) * size.width + x];
+                const std::uint32_t pixel =
+                    frames[static_cast<std::size_t>(f)].pixels[static_cast<std::size_t>(y) * size.width + x];
                 if (Kept(pixel))
                     strip.pixels[static_cast<std::size_t>(y + top) * stripWidth + f * strip.frameWidth + left + x] =
                         pixel & 0xFFFFFF;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "engine/dxscreen.h"
 #include "engine/dxsprite.h"
@@ -63,6 +64,9 @@ public:
 
     // Character switching.
     void OnCharacter(UINT id);
+    // Pictures dropped on the clock made into characters; the first made is chosen.
+    void OnDropFiles(HDROP drop);
+    void ChooseCharacterFile(const std::string& path);
 
     void LocateStartupFolder();
     // A special folder of the shell; empty when there is none.

@@ -32,13 +32,13 @@ constexpr int kMaxPictureSide = 16384;
 
 enum class PictureStatus {
     Ok,
-    Unreadable,   // missing, not a regular file, or unreadable
-    EmptyFile,    // no bytes at all
-    TooBig,       // more than kMaxPictureBytes
-    Unsupported,  // not a GIF, WebP or PNG picture
-    NoWebPReader, // a WebP picture, but the system has no reader for it
-    TooLarge,     // more than kMaxPictureSide pixels a side
-    Corrupt,      // a frame cannot be decoded
+    Unreadable,    // missing, not a regular file, or unreadable
+    EmptyFile,     // no bytes at all
+    TooBig,        // more than kMaxPictureBytes
+    Unsupported,   // not a GIF, WebP or PNG picture
+    NoWebPReader,  // a WebP picture, but the system has no reader for it
+    TooLarge,      // more than kMaxPictureSide pixels a side
+    Corrupt,       // a frame cannot be decoded
 };
 
 struct PictureFrame {

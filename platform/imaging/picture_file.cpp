@@ -35,8 +35,8 @@ PictureStatus PictureFile::Open(const char* path) {
 PictureStatus PictureFile::ForEachFrame(const std::function<bool(const PictureFrame&)>& frame) const {
     if (m_bytes.empty()) return PictureStatus::Unreadable;
     bool tooLarge = false;
-    const bool decoded = native::DecodePictureFrames(
-        m_bytes, [&](const std::uint32_t* argb, int width, int height, int delay) {
+    const bool decoded =
+        native::DecodePictureFrames(m_bytes, [&](const std::uint32_t* argb, int width, int height, int delay) {
             // A header may understate what its frames hold.
             tooLarge = width > kMaxPictureSide || height > kMaxPictureSide;
             return !tooLarge && frame(PictureFrame{width, height, argb, delay});

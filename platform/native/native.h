@@ -121,6 +121,8 @@ public:
     virtual void Paint() = 0;
     virtual void CloseRequested() = 0;
     virtual void PlaceChanged(RECT rect) = 0;
+    // Local files dropped on a window that accepts them, at the window point.
+    virtual void FilesDropped(const std::vector<std::string>& /*paths*/, POINT /*client*/) {}
 
 protected:
     ~WindowSink() = default;
@@ -163,6 +165,8 @@ public:
     // offers one, else ours (the window follows the pointer, arrow keys move
     // it, Enter or a click ends, Esc puts it back).
     void BeginKeyboardMove(POINT cursor);
+    // Whether files dragged from a file manager may be dropped on the window.
+    void AcceptFiles(bool accept);
     // Paints the stored picture; only while the sink's Paint runs.
     void PaintStoredPicture();
     // For tests: the window as an expose paints it into a transparent ARGB

@@ -46,15 +46,14 @@ PictureKind ProbePicture(const std::string& bytes, int* width, int* height) {
     *width = size.isValid() ? size.width() : 0;
     *height = size.isValid() ? size.height() : 0;
     const PictureKind kind = r.reader.canRead() ? KindOf(r.reader.format()) : PictureKind::Unknown;
-    if (kind == PictureKind::Unknown && LooksLikeWebP(bytes) &&
-        !QImageReader::supportedImageFormats().contains("webp"))
+    if (kind == PictureKind::Unknown && LooksLikeWebP(bytes) && !QImageReader::supportedImageFormats().contains("webp"))
         return PictureKind::WebPWithoutReader;
     return kind;
 }
 
-bool DecodePictureFrames(const std::string& bytes,
-                         const std::function<bool(const std::uint32_t* argb, int width, int height,
-                                                  int delayMilliseconds)>& frame) {
+bool DecodePictureFrames(
+    const std::string& bytes,
+    const std::function<bool(const std::uint32_t* argb, int width, int height, int delayMilliseconds)>& frame) {
     Reader r(bytes);
     int decoded = 0;
     while (r.reader.canRead()) {

@@ -1,5 +1,6 @@
 // Characters made from pictures on the real clock: by `velomire
-// --add-character` and then chosen from the menu.
+// --add-character` and then chosen from the menu, and by a real drag from a
+// file manager (the tests' own XDND source) dropped on the clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,9 +22,11 @@ protected:
     // A GIF of two 60 x 60 frames, a red then a blue disc on transparency, a tenth of a second each.
     std::string discs(const std::string& name) {
         const std::string path = user.root() + "/" + name;
-        e2e::run("convert -dispose Background -delay 10 \\( -size 60x60 xc:none -fill 'rgb(230,20,20)'"
-                 " -draw 'circle 30,30 30,3' \\) \\( -size 60x60 xc:none -fill 'rgb(20,20,230)'"
-                 " -draw 'circle 30,30 30,3' \\) -loop 0 '" + path + "'");
+        e2e::run(
+            "convert -dispose Background -delay 10 \\( -size 60x60 xc:none -fill 'rgb(230,20,20)'"
+            " -draw 'circle 30,30 30,3' \\) \\( -size 60x60 xc:none -fill 'rgb(20,20,230)'"
+            " -draw 'circle 30,30 30,3' \\) -loop 0 '" +
+            path + "'");
         return path;
     }
 
@@ -56,6 +59,50 @@ protected:
         EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kBlue) > 1500; }, 5s)) << "the blue disc";
         EXPECT_EQ(shown(clock, kKey, keep), 0) << "the key colour is transparent";
     }
+
+    // The clock's message box, if one is shown: its text, copied with Ctrl+C.
+    std::string messageBox(const e2e::Clock& clock) {
+        std::string box;
+        if (!e2e::eventually(
+                [&] {
+                    box = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
+                                    " --name '^Velomire$' 2>/dev/null | grep -v " + std::to_string(clock.window()));
+                    return !box.empty();
+                },
+                5s))
+            return "";
+        box = box.substr(0, box.find('\n'));
+        display.x("xdotool windowactivate --sync " + box + " key ctrl+c");
+        std::string copied;
+        e2e::eventually([&] { return !(copied = display.x("xclip -o -selection clipboard 2>/dev/null")).empty(); });
+        display.x("xdotool windowactivate --sync " + box + " key Return");
+        return copied;
+    }
+
+    // Drags the files from the tests' drag source onto the clock's middle; what the source heard.
+    std::string dragOnto(const e2e::Clock& clock, const std::vector<std::string>& files) {
+        const std::string out = user.root() + "/drag.out";
+        std::vector<std::string> argv{VELOMIRE_TEST_DRAG_SOURCE};
+        argv.insert(argv.end(), files.begin(), files.end());
+        const pid_t source = e2e::spawn(
+            argv, {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", user.root()}},
+            user.root(), out);
+        EXPECT_TRUE(e2e::eventually(
+            [&] { return !display.x("xdotool search --onlyvisible --name '^drag source$' 2>/dev/null").empty(); }));
+        const std::string id = display.x("xdotool search --onlyvisible --name '^drag source$' | head -1");
+        display.x("xdotool windowmove --sync " + id.substr(0, id.find('\n')) + " 40 40");
+        const e2e::Geometry g = clock.geometry();
+        std::string path = "xdotool mousemove --sync 80 80 mousedown 1 sleep 0.3";
+        for (int step = 1; step <= 10; ++step)
+            path += " mousemove " + std::to_string(80 + (g.x + 75 - 80) * step / 10) + " " +
+                    std::to_string(80 + (g.y + 75 - 80) * step / 10) + " sleep 0.1";
+        display.x(path + " sleep 0.3 mouseup 1");
+        e2e::waitFor(source, 5s);
+        std::ifstream in(out);
+        std::string said, line;
+        while (std::getline(in, line)) said = line;
+        return said;
+    }
 };
 
 TEST_F(MadeCharacter, AddedOnTheCommandLineItIsListedInTheMenuAndChoosingItShowsIt) {
@@ -69,13 +116,40 @@ TEST_F(MadeCharacter, AddedOnTheCommandLineItIsListedInTheMenuAndChoosingItShows
     auto clock = startClock();
     const e2e::Geometry g = clock->geometry();
     display.x("xdotool mousemove " + std::to_string(g.x + 40) + " " + std::to_string(g.y + 100) + " click 3");
-    ASSERT_TRUE(e2e::eventually([&] {
-        return !display.x("xdotool search --onlyvisible --name '^Velomire menu$' 2>/dev/null").empty();
-    }));
+    ASSERT_TRUE(e2e::eventually(
+        [&] { return !display.x("xdotool search --onlyvisible --name '^Velomire menu$' 2>/dev/null").empty(); }));
     display.x("xdotool key --delay 60 Down Down Down Down Right Down Return");  // the first file
     expectDiscsShown(*clock, user.root() + "/../velomire-added-character.png");
     closeWithEsc(*clock);
     EXPECT_EQ(user.settings()["Person"], "Discs");
+}
+
+TEST_F(MadeCharacter, APictureDroppedOnTheClockBecomesTheCharacter) {
+    auto clock = startClock();
+    const std::string blank = user.root() + "/Blank.png";
+    e2e::run("convert -size 20x20 xc:none '" + blank + "'");
+    EXPECT_EQ(dragOnto(*clock, {discs("Dropped.gif"), blank}), "dropped");
+    EXPECT_TRUE(std::filesystem::exists(user.characters() + "/pDropped02.bmp"));
+    EXPECT_NE(messageBox(*clock).find("«Blank.png»:\nна картинке нет ни одной видимой точки."), std::string::npos)
+        << "the second file cannot be made";
+    expectDiscsShown(*clock, user.root() + "/../velomire-dropped-character.png");
+    closeWithEsc(*clock);
+    EXPECT_EQ(user.settings()["Person"], "Dropped");
+}
+
+TEST_F(MadeCharacter, ADroppedTextGivesTheBoxAndChangesNothing) {
+    auto clock = startClock();
+    const std::string text = user.root() + "/notes.txt";
+    std::ofstream(text) << "Not a picture.\n";
+    EXPECT_EQ(dragOnto(*clock, {text}), "dropped");
+    const std::string box = messageBox(*clock);
+    EXPECT_NE(box.find("Не могу сделать персонажа из файла «notes.txt»:\nэто не картинка GIF, WebP или PNG."),
+              std::string::npos)
+        << box;
+    EXPECT_FALSE(std::filesystem::exists(user.characters()));
+    EXPECT_EQ(clock->waitForExit(1s), std::nullopt) << "the clock runs on";
+    closeWithEsc(*clock);
+    EXPECT_EQ(user.settings()["Person"], "") << "Pumpkinette stays";
 }
 
 }  // namespace

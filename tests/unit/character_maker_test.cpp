@@ -1,6 +1,8 @@
 // Characters made from pictures: frames resampled onto the clock's ticks,
 // cropped, fitted, keyed; names, replacement and every refusal; and the made
 // file loaded by the clock's own catalogue and loader.
+#include "clock/character_maker.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "clock/character_maker.h"
 #include "clock/clock_dialog.h"
 #include "picture_fixtures.h"
 #include "platform/gdi.h"
@@ -71,7 +72,8 @@ std::uint32_t rgb(Rgba c) { return static_cast<std::uint32_t>(c.r) << 16 | c.g <
 std::vector<std::array<std::uint8_t, 3>> palette() {
     std::vector<std::array<std::uint8_t, 3>> colours{{0, 255, 0}};
     for (int i = 1; i < 256; ++i)
-        colours.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)});
+        colours.push_back(
+            {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)});
     return colours;
 }
 
@@ -81,7 +83,8 @@ std::string numberedGif(const std::vector<int>& delaysCentiseconds) {
     for (std::size_t i = 0; i < delaysCentiseconds.size(); ++i) {
         GifFrame frame{std::vector<std::uint8_t>(1600, 0), delaysCentiseconds[i]};
         for (int y = 10; y < 30; ++y)
-            for (int x = 10; x < 30; ++x) frame.indices[static_cast<std::size_t>(y) * 40 + x] = static_cast<std::uint8_t>(1 + i % 250);
+            for (int x = 10; x < 30; ++x)
+                frame.indices[static_cast<std::size_t>(y) * 40 + x] = static_cast<std::uint8_t>(1 + i % 250);
         frames.push_back(frame);
     }
     return fixtures::Gif(40, 40, palette(), frames);
@@ -143,19 +146,20 @@ TEST_P(CharacterTiming, GivesOneFrameATickAtTheAnimationsOwnSpeed) {
     const Strip strip = readStrip(made.path);
     ASSERT_EQ(strip.width, 20 * ticks) << "cropped to the square";
     ASSERT_EQ(strip.height, 21) << "a transparent row above the opaque corner";
-    for (int k = 0; k < ticks; ++k) EXPECT_EQ(strip.at(20 * k + 10, 10), colourOfFrame(t.frameOfTick[static_cast<std::size_t>(k)])) << "tick " << k;
+    for (int k = 0; k < ticks; ++k)
+        EXPECT_EQ(strip.at(20 * k + 10, 10), colourOfFrame(t.frameOfTick[static_cast<std::size_t>(k)])) << "tick " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Gif, CharacterTiming,
-    ::testing::Values(Timing{"FiveFramesOf40MillisecondsMakeTwoTicks", {4, 4, 4, 4, 4}, {1, 3}, false},
-                      Timing{"FiveFramesOf100MillisecondsMakeFive", {10, 10, 10, 10, 10}, {0, 1, 2, 3, 4}, false},
-                      Timing{"FourFramesOf250MillisecondsMakeTen", {25, 25, 25, 25}, {0, 0, 1, 1, 1, 2, 2, 3, 3, 3}, false},
-                      Timing{"FramesOf40And100And250MillisecondsMakeFour", {4, 10, 25}, {1, 2, 2, 2}, false},
-                      Timing{"FramesWithoutATimeShowATickEach", {0, 1, 0}, {0, 1, 2}, false},
-                      Timing{"AHundredAndTwentyFramesAtTenASecondAreCutAt99", std::vector<int>(120, 10), upTo(99), true}),
+    ::testing::Values(
+        Timing{"FiveFramesOf40MillisecondsMakeTwoTicks", {4, 4, 4, 4, 4}, {1, 3}, false},
+        Timing{"FiveFramesOf100MillisecondsMakeFive", {10, 10, 10, 10, 10}, {0, 1, 2, 3, 4}, false},
+        Timing{"FourFramesOf250MillisecondsMakeTen", {25, 25, 25, 25}, {0, 0, 1, 1, 1, 2, 2, 3, 3, 3}, false},
+        Timing{"FramesOf40And100And250MillisecondsMakeFour", {4, 10, 25}, {1, 2, 2, 2}, false},
+        Timing{"FramesWithoutATimeShowATickEach", {0, 1, 0}, {0, 1, 2}, false},
+        Timing{"AHundredAndTwentyFramesAtTenASecondAreCutAt99", std::vector<int>(120, 10), upTo(99), true}),
     [](const auto& info) { return std::string(info.param.name); });
-
 
 // A red disc whose edge fades out over a few pixels; the transparent pixels
 // are green underneath, as editors leave them.
@@ -173,7 +177,8 @@ Image softDisc(int side) {
 
 TEST_F(CharacterMaker, ASoftEdgeKeepsNeitherTheColourUnderneathNorADarkFringe) {
     for (int side : {100, 400}) {
-        const MadeCharacter made = make(write("disc.png", fixtures::Png(softDisc(side))), "Disc" + std::to_string(side));
+        const MadeCharacter made =
+            make(write("disc.png", fixtures::Png(softDisc(side))), "Disc" + std::to_string(side));
         ASSERT_TRUE(made) << side;
         const Strip strip = readStrip(made.path);
         EXPECT_LE(strip.width, 150);
@@ -226,7 +231,8 @@ TEST_F(CharacterMaker, TheKeyIsMagentaUnlessAPixelComesNearIt) {
     const Strip strip = readStrip(made.path);
     EXPECT_NE(screen565(strip.key()), screen565(0xF800F8));
     for (std::uint32_t pixel : strip.pixels) {
-        if (pixel != strip.key()) EXPECT_NE(screen565(pixel), screen565(strip.key())) << std::hex << pixel;
+        if (pixel == strip.key()) continue;
+        EXPECT_NE(screen565(pixel), screen565(strip.key())) << std::hex << pixel;
     }
     EXPECT_EQ(strip.at(3, 1), 0xF800F8u) << "magenta is kept as it is";
     EXPECT_EQ(strip.at(3, 4), 0xFA03FBu);
@@ -259,7 +265,8 @@ TEST_F(CharacterMaker, APictureLargerThanTheClockIsScaledDownKeepingItsProportio
 
 TEST_F(CharacterMaker, AStripOfAPngIsCutIntoItsFramesAndCroppedTogether) {
     Image strip(120, 40, kClear);
-    for (int f = 0; f < 4; ++f) strip.fill(30 * f + 5 + f, 10, 30 * f + 15 + f, 30, Rgba{static_cast<std::uint8_t>(60 * f), 100, 200, 255});
+    for (int f = 0; f < 4; ++f)
+        strip.fill(30 * f + 5 + f, 10, 30 * f + 15 + f, 30, Rgba{static_cast<std::uint8_t>(60 * f), 100, 200, 255});
     const MadeCharacter made = make(write("walk.png", fixtures::Png(strip)), "Walker", 4);
     ASSERT_TRUE(made);
     EXPECT_EQ(made.path, cwd.userFolder() + "/pWalker04.bmp");
@@ -267,7 +274,8 @@ TEST_F(CharacterMaker, AStripOfAPngIsCutIntoItsFramesAndCroppedTogether) {
     EXPECT_EQ(made.frameWidth, 13) << "the union of columns 5..15 and 8..18";
     EXPECT_EQ(made.frameHeight, 21);
     const Strip read = readStrip(made.path);
-    for (int f = 0; f < 4; ++f) EXPECT_EQ(read.at(13 * f + f + 1, 5), static_cast<std::uint32_t>(60 * f) << 16 | 0x64C8) << f;
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(read.at(13 * f + f + 1, 5), static_cast<std::uint32_t>(60 * f) << 16 | 0x64C8) << f;
 
     EXPECT_EQ(make(write("odd.png", fixtures::Png(Image(121, 40, kRed))), "", 4).refusal,
               CharacterRefusal::StripUneven);
@@ -324,12 +332,16 @@ TEST_F(CharacterMaker, WhatCannotBeMadeIsRefusedAndNothingIsWritten) {
         {"a folder", cwd.path("folder.gif"), CharacterRefusal::Unreadable},
         {"an empty file", write("empty.png", ""), CharacterRefusal::EmptyFile},
         {"a text", write("notes.txt", "Dear diary,\nno picture here.\n"), CharacterRefusal::Unsupported},
-        {"a bitmap", write("old.bmp", contents(VELOMIRE_SOURCE_DIR "/res/bitmap129.bmp")), CharacterRefusal::Unsupported},
+        {"a bitmap", write("old.bmp", contents(VELOMIRE_SOURCE_DIR "/res/bitmap129.bmp")),
+         CharacterRefusal::Unsupported},
         {"a file over 64 MiB", cwd.path("huge.png"), CharacterRefusal::TooBig},
-        {"a picture wider than 16384", write("wide.png", fixtures::Png(Image(16385, 1, kRed))), CharacterRefusal::TooLarge},
+        {"a picture wider than 16384", write("wide.png", fixtures::Png(Image(16385, 1, kRed))),
+         CharacterRefusal::TooLarge},
         {"a truncated GIF", write("cut.gif", truncated), CharacterRefusal::Corrupt},
-        {"a PNG with a broken body", write("broken.png", fixtures::Png(Image(30, 30, kRed)).substr(0, 60)), CharacterRefusal::Corrupt},
-        {"a picture with nothing visible", write("ghost.png", fixtures::Png(Image(40, 40, Rgba{255, 0, 0, 127}))), CharacterRefusal::Invisible},
+        {"a PNG with a broken body", write("broken.png", fixtures::Png(Image(30, 30, kRed)).substr(0, 60)),
+         CharacterRefusal::Corrupt},
+        {"a picture with nothing visible", write("ghost.png", fixtures::Png(Image(40, 40, Rgba{255, 0, 0, 127}))),
+         CharacterRefusal::Invisible},
     };
     for (const Case& c : cases) EXPECT_EQ(make(c.file).refusal, c.refusal) << c.what;
     EXPECT_TRUE(userFiles().empty());
@@ -355,7 +367,8 @@ TEST_F(CharacterMaker, TheMadeCharacterLoadsThroughTheCatalogueWithItsKeyTranspa
     EXPECT_EQ(dialog.m_person.GetHeight(), 31);
     CDXImage* image = dialog.m_person.GetImage();
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->ColorToPixel(CLR_INVALID), image->ColorToPixel(RGB(248, 0, 248))) << "the key is the top-left pixel";
+    EXPECT_EQ(image->ColorToPixel(CLR_INVALID), image->ColorToPixel(RGB(248, 0, 248)))
+        << "the key is the top-left pixel";
     DeleteObject(dialog.m_hRgn);
 }
 

@@ -49,7 +49,8 @@ inline std::string Gif(int width, int height, const std::vector<std::array<std::
     out += {static_cast<char>(0xF7), 0, 0};  // a global table of 256 colours
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
-            out.push_back(static_cast<char>(i < static_cast<int>(palette.size()) ? palette[static_cast<std::size_t>(i)][c] : 0));
+            out.push_back(
+                static_cast<char>(i < static_cast<int>(palette.size()) ? palette[static_cast<std::size_t>(i)][c] : 0));
     out += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);  // loop for ever
     for (const GifFrame& frame : frames) {
         out += {'\x21', static_cast<char>(0xF9), 4, 0x05};  // keep the frame, index 0 transparent
