@@ -15,7 +15,7 @@ namespace {
 
 constexpr e2e::Rgb kRed{230, 20, 20};
 constexpr e2e::Rgb kBlue{20, 20, 230};
-constexpr e2e::Rgb kKey{248, 0, 248};
+constexpr e2e::Rgb kMagenta{248, 0, 248};
 
 class MadeCharacter : public e2e::ClockTest {
 protected:
@@ -57,7 +57,7 @@ protected:
     void expectDiscsShown(const e2e::Clock& clock, const std::string& keep) {
         EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kRed) > 1500; }, 5s)) << "the red disc";
         EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kBlue) > 1500; }, 5s)) << "the blue disc";
-        EXPECT_EQ(shown(clock, kKey, keep), 0) << "the key colour is transparent";
+        EXPECT_EQ(shown(clock, kMagenta, keep), 0) << "the key colour is transparent";
     }
 
     // The clock's message box, if one is shown: its text, copied with Ctrl+C.
@@ -122,6 +122,28 @@ TEST_F(MadeCharacter, AddedOnTheCommandLineItIsListedInTheMenuAndChoosingItShows
     expectDiscsShown(*clock, user.root() + "/../velomire-added-character.png");
     closeWithEsc(*clock);
     EXPECT_EQ(user.settings()["Person"], "Discs");
+}
+
+// Magenta in the picture is kept, the key chosen instead is never seen, and a
+// picture whose top-left pixel is opaque still shows that pixel.
+TEST_F(MadeCharacter, APictureUsingMagentaShowsItAndNotTheKeyChosenInstead) {
+    const std::string picture = user.root() + "/Jester.png";
+    e2e::run("convert -size 50x50 xc:'rgb(248,0,248)' -fill 'rgb(20,20,230)' -draw 'rectangle 25,0 49,49' '" + picture +
+             "'");
+    int status = -1;
+    ASSERT_EQ((velomire("--add-character '" + picture + "'", &status), status), 0);
+    const e2e::Bitmap made = e2e::readBmp(user.characters() + "/pJester01.bmp");
+    const e2e::Rgb key = made.at(0, 0);
+    EXPECT_NE(key, kMagenta);
+    EXPECT_EQ(made.height, 51) << "a transparent row above the opaque corner";
+
+    user.writeSettings("[Settings]\nX=300\nY=200\nPerson=Jester\n");
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kMagenta) > 1000 && shown(clock, kBlue) > 1000; }))
+        << "both halves of the picture";
+    EXPECT_EQ(shown(clock, key, user.root() + "/../velomire-magenta-character.png"), 0) << "the key is transparent";
+    closeWithEsc(clock);
 }
 
 TEST_F(MadeCharacter, APictureDroppedOnTheClockBecomesTheCharacter) {
