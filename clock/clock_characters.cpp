@@ -1,47 +1,83 @@
 // The character catalogue: strips "p" + name + two digits + ".bmp" in the
-// current directory, and the built-in Pumpkinette.
+// current directory, the user's characters folder and the shipped ones, and
+// the built-in Pumpkinette.
 #include <utility>
 
 #include "clock/clock_dialog.h"
 #include "platform/filefind.h"
+#include "platform/shell.h"
 #include "res/resource_ids.h"
 
 namespace {
 
 constexpr int kMaxCharacters = 100;  // commands 32788 to 32887
 constexpr DWORD kBuiltInFrames = 2;
+constexpr LPCSTR kCharactersUnder = "/velomire/characters";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A title ending in two digits that count at least one frame.
-bool EndsInFrameCount(const CString& title) {
+CString FileNameOf(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
+
+// Whether one of the first `count` entries has the name.
+bool NameTaken(const CStringList& files, int count, const CString& name) {
+    POSITION pos = files.GetHeadPosition();
+    for (int i = 0; i < count; ++i)
+        if (ClockDialog::CharacterNameFromPath(files.GetNext(pos)).CompareNoCase(name) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+BOOL ClockDialog::EndsInFrameCount(const CString& title) {
     const int length = title.GetLength();
-    if (length < 2) return false;
+    if (length < 2) return FALSE;
     const char tens = title.GetAt(length - 2);
     const char units = title.GetAt(length - 1);
     return IsDigit(tens) && IsDigit(units) && 10 * (tens - '0') + (units - '0') > 0;
 }
 
-}  // namespace
+CString ClockDialog::UserCharacterFolder() {
+    const CString data = SpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    return data.IsEmpty() ? data : data + kCharactersUnder;
+}
 
+void ClockDialog::CharacterFolders(CStringList& folders) {
+    folders.RemoveAll();
+    folders.AddTail("");
+    const CString user = UserCharacterFolder();
+    if (!user.IsEmpty()) folders.AddTail(user);
+    char shared[MAX_PATH];
+    for (int i = 0; SHGetSharedDataFolderA(i, shared); ++i) folders.AddTail(CString(shared) + kCharactersUnder);
+}
+
+// Folder by folder, as far as a hundred: a name that an earlier folder gave
+// is not offered again, while one folder may give a name twice.
 void ClockDialog::ScanCharacters() {
     m_characterFiles.RemoveAll();
-    CFileFind finder;
-    BOOL more = finder.FindFile("p?*??.bmp");
-    while (more && m_characterFiles.GetCount() < kMaxCharacters) {
-        more = finder.FindNextFile();
-        if (!finder.IsDirectory() && EndsInFrameCount(finder.GetFileTitle()))
-            m_characterFiles.AddTail(finder.GetFilePath());
+    CStringList folders;
+    CharacterFolders(folders);
+    for (POSITION pos = folders.GetHeadPosition(); pos != nullptr && m_characterFiles.GetCount() < kMaxCharacters;) {
+        const CString& folder = folders.GetNext(pos);
+        const int earlier = m_characterFiles.GetCount();
+        CFileFind finder;
+        BOOL more = finder.FindFile(folder.IsEmpty() ? CString("p?*??.bmp") : folder + "/p?*??.bmp");
+        while (more && m_characterFiles.GetCount() < kMaxCharacters) {
+            more = finder.FindNextFile();
+            if (!finder.IsDirectory() && EndsInFrameCount(finder.GetFileTitle()) &&
+                !NameTaken(m_characterFiles, earlier, CharacterNameFromPath(finder.GetFilePath())))
+                m_characterFiles.AddTail(finder.GetFilePath());
+        }
     }
     SortStringList(m_characterFiles);
 }
 
+// By file name, whatever the folder.
 void ClockDialog::SortStringList(CStringList& list) {
     for (POSITION i = list.GetHeadPosition(); i != nullptr;) {
         CString& first = list.GetNext(i);
         for (POSITION j = i; j != nullptr;) {
             CString& later = list.GetNext(j);
-            if (first.CompareNoCase(later) > 0) std::swap(first, later);
+            if (FileNameOf(first).CompareNoCase(FileNameOf(later)) > 0) std::swap(first, later);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app/settings.h"
+#include "platform/shell.h"
 #include "res/resource_ids.h"
 
 namespace {
@@ -45,6 +46,7 @@ BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_WM_NCHITTEST()
     ON_WM_NCRBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_DROPFILES()
     ON_COMMAND(ID_DATETIME, OnDateTime)
     ON_COMMAND(ID_ABOUT, OnAbout)
     ON_COMMAND_RANGE(ID_LINK_FIRST, ID_LINK_LAST, OnLink)
@@ -95,7 +97,7 @@ BOOL ClockDialog::OnInitDialog() {
     title.LoadString(IDS_APP_NAME);
     SetWindowText(title);
 
-    StartScene(savedPerson);
+    if (StartScene(savedPerson)) DragAcceptFiles(m_hWnd, TRUE);
     return FALSE;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "engine/dxscreen.h"
 #include "engine/dxsprite.h"
@@ -46,6 +47,13 @@ public:
     void DrawHands(WORD hour, WORD minute, WORD second);
 
     // Character catalogue.
+    // The folders read, first to last: the current directory (empty), the
+    // user's characters folder, the shipped ones.
+    static void CharacterFolders(CStringList& folders);
+    // Where the user's own characters go; empty without a home.
+    static CString UserCharacterFolder();
+    // A file title ending in two digits that count at least one frame.
+    static BOOL EndsInFrameCount(const CString& title);
     void ScanCharacters();
     static void SortStringList(CStringList& list);
     static CString CharacterNameFromPath(const CString& path);
@@ -56,8 +64,13 @@ public:
 
     // Character switching.
     void OnCharacter(UINT id);
+    // Pictures dropped on the clock made into characters; the first made is chosen.
+    void OnDropFiles(HDROP drop);
+    void ChooseCharacterFile(const std::string& path);
 
     void LocateStartupFolder();
+    // A special folder of the shell; empty when there is none.
+    static CString SpecialFolderPath(int folder);
 
     // Context menu, its commands and start at log-on.
     CString StartupLinkPath() const;

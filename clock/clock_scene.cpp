@@ -46,18 +46,21 @@ BOOL ClockDialog::StartScene(const CString& savedPerson) {
     return TRUE;
 }
 
-void ClockDialog::LocateStartupFolder() {
-    m_startupDir.Empty();
+void ClockDialog::LocateStartupFolder() { m_startupDir = SpecialFolderPath(CSIDL_STARTUP); }
+
+CString ClockDialog::SpecialFolderPath(int folder) {
+    CString found;
     IMalloc* allocator = nullptr;
-    if (FAILED(SHGetMalloc(&allocator))) return;
+    if (FAILED(SHGetMalloc(&allocator))) return found;
     LPITEMIDLIST list = nullptr;
-    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_STARTUP, &list))) {
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, folder, &list))) {
         char path[MAX_PATH] = "";
         SHGetPathFromIDListA(list, path);
-        m_startupDir = path;
+        found = path;
         allocator->Free(list);
     }
     allocator->Release();
+    return found;
 }
 
 void ClockDialog::WriteSettings() {

@@ -2,11 +2,13 @@
 // kernel's FindFirstFileA / FindClose for asking whether one file exists.
 //
 // Contract:
-// - CFileFind::FindFile(pattern) lists the entries of the current directory whose
-//   names match the pattern as Windows matches it: "?" is exactly one character,
+// - CFileFind::FindFile(pattern) lists the entries of a folder whose names match
+//   the pattern's last part as Windows matches it: "?" is exactly one character,
 //   "*" any run of characters (also none), every other character stands for
-//   itself with letter case ignored. A pattern holding "/" matches nothing, so a
-//   search never leaves the current directory. FindFile is TRUE when something
+//   itself with letter case ignored. The folder is what comes before the
+//   pattern's last "/", taken as it is spelled (absolute, or from the current
+//   directory; wildcards there match nothing), or the current directory when
+//   there is no "/". FindFile is TRUE when something
 //   matched; the entries are then taken one by one with FindNextFile, whose first
 //   call yields the first entry and whose result tells whether more follow.
 //   The entries come sorted by name with letter case ignored (as a search on
@@ -14,8 +16,8 @@
 //   ones always takes the same. Letter case is ignored for all of Unicode
 //   (simple case folding).
 // - The accessors describe the entry FindNextFile yielded last (empty before the
-//   first): GetFileName is its name, GetFilePath the current directory, "/" and
-//   the name, GetFileTitle the name without the text from its last "." on.
+//   first): GetFileName is its name, GetFilePath the folder's absolute path, "/"
+//   and the name, GetFileTitle the name without the text from its last "." on.
 //   IsDirectory is TRUE for a directory or a link to one.
 // - Close ends the search; the destructor closes.
 // - FindFirstFileA(path) finds the one file or directory at path, spelled as the

@@ -320,5 +320,6 @@ private:
 // Message box types and results.
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONERROR = 0x00000010;
+constexpr UINT MB_ICONINFORMATION = 0x00000040;
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);

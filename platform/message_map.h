@@ -96,6 +96,13 @@ MessageMapEntry message(UINT msg, HCURSOR (T::*fn)()) {
     return {msg, 0, 0, [fn](CWnd* w, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>((self<T>(w)->*fn)()); }};
 }
 template <class T>
+MessageMapEntry message(UINT msg, void (T::*fn)(HDROP)) {
+    return {msg, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM) -> LRESULT {
+                (self<T>(w)->*fn)(reinterpret_cast<HDROP>(wp));
+                return 0;
+            }};
+}
+template <class T>
 MessageMapEntry command(UINT id, void (T::*fn)()) {
     return {WM_COMMAND, id, id, [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
                 (self<T>(w)->*fn)();
@@ -120,6 +127,7 @@ MessageMapEntry commandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
 #define ON_WM_NCPAINT() message_map::message(WM_NCPAINT, &ThisClass::OnNcPaint),
 #define ON_WM_NCLBUTTONDBLCLK() message_map::message(WM_NCLBUTTONDBLCLK, &ThisClass::OnNcLButtonDblClk),
 #define ON_WM_NCHITTEST() message_map::message(WM_NCHITTEST, &ThisClass::OnNcHitTest),
+#define ON_WM_DROPFILES() message_map::message(WM_DROPFILES, &ThisClass::OnDropFiles),
 #define ON_WM_LBUTTONUP() message_map::message(WM_LBUTTONUP, &ThisClass::OnLButtonUp),
 #define ON_COMMAND(id, handler) message_map::command(id, &ThisClass::handler),
 #define ON_COMMAND_RANGE(first, last, handler) message_map::commandRange(first, last, &ThisClass::handler),

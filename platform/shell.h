@@ -12,8 +12,21 @@
 // - Special folders: CSIDL_STARTUP is the XDG autostart folder,
 //   $XDG_CONFIG_HOME/autostart (default ~/.config/autostart), whether or not it
 //   exists yet; without a home (see xdg.h) there is none and
-//   SHGetSpecialFolderLocation fails. Its item list is freed with the shell's
-//   allocator (SHGetMalloc), as on Windows.
+//   SHGetSpecialFolderLocation fails. CSIDL_LOCAL_APPDATA is the user's data
+//   folder, $XDG_DATA_HOME (default ~/.local/share), alike. Its item list is
+//   freed with the shell's allocator (SHGetMalloc), as on Windows.
+// - Dropped files: after DragAcceptFiles(window, TRUE), files dragged from a
+//   file manager (local files only) and dropped on the window arrive as a
+//   posted WM_DROPFILES whose wParam is an HDROP, unless the window is disabled
+//   then. DragQueryFileA with index 0xFFFFFFFF gives the count; with an index
+//   it copies that path (cut to the buffer, NUL included) and gives its
+//   length, or with no buffer the length alone. DragQueryPoint gives the drop
+//   point in client coordinates. DragFinish frees the HDROP.
+// - SHGetSharedDataFolderA has no Windows counterpart: where Windows keeps the
+//   data that come with a program in one folder, the desktop lists several,
+//   most important first ($XDG_DATA_DIRS, absolute entries only; default
+//   /usr/local/share, then /usr/share). It copies the one at index (from 0)
+//   and is FALSE past the last or for one of MAX_PATH bytes or more.
 #pragma once
 
 #include "platform/win_types.h"
@@ -28,10 +41,18 @@ protected:
 struct ITEMIDLIST;
 using LPITEMIDLIST = ITEMIDLIST*;
 constexpr int CSIDL_STARTUP = 7;
+constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 
 HRESULT SHGetMalloc(IMalloc** allocator);
 HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list);
 // Writes the path (at most MAX_PATH bytes with its NUL) of an item list.
 BOOL SHGetPathFromIDListA(const ITEMIDLIST* list, LPSTR path);
+// Writes at most MAX_PATH bytes with the NUL.
+BOOL SHGetSharedDataFolderA(int index, LPSTR path);
+
+void DragAcceptFiles(HWND window, BOOL accept);
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+void DragFinish(HDROP drop);
 
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);

@@ -30,6 +30,21 @@ constexpr unsigned IDS_ERR_FACE = 57359;
 constexpr unsigned IDS_DATETIME_PARAMS = 57360;
 constexpr unsigned IDS_DATETIME_PROGRAM = 57361;
 constexpr unsigned IDS_ERR_HANDS = 57362;
+// A picture dropped on the clock that cannot become a character: the file and why.
+constexpr unsigned IDS_DROP_FAILED = 57363;
+constexpr unsigned IDS_DROP_UNREADABLE = 57364;
+constexpr unsigned IDS_DROP_EMPTY_FILE = 57365;
+constexpr unsigned IDS_DROP_TOO_BIG = 57366;
+constexpr unsigned IDS_DROP_UNSUPPORTED = 57367;
+constexpr unsigned IDS_DROP_NO_WEBP = 57368;
+constexpr unsigned IDS_DROP_TOO_LARGE = 57369;
+constexpr unsigned IDS_DROP_CORRUPT = 57370;
+constexpr unsigned IDS_DROP_INVISIBLE = 57371;
+constexpr unsigned IDS_DROP_BAD_NAME = 57372;
+constexpr unsigned IDS_DROP_NAME_TAKEN = 57373;  // the name
+constexpr unsigned IDS_DROP_NO_FOLDER = 57374;
+constexpr unsigned IDS_DROP_WRITE_FAILED = 57375;
+constexpr unsigned IDS_DROP_HIDDEN = 57376;  // the name, the file that hides it
 
 // Commands of the clock window.
 constexpr unsigned ID_MOVE = 32771;

@@ -29,6 +29,21 @@ const StringResource g_stringTable[] = {
     {IDS_DATETIME_PARAMS, "shell32.dll,Control_RunDLL timedate.cpl,,0"},
     {IDS_DATETIME_PROGRAM, "rundll32.exe"},
     {IDS_ERR_HANDS, "Ошибка запуска Velomire\nНе могу создать изображение стрелок циферблата"},
+    {IDS_DROP_FAILED, "Не могу сделать персонажа из файла «%s»:\n%s"},
+    {IDS_DROP_UNREADABLE, "файл не читается."},
+    {IDS_DROP_EMPTY_FILE, "файл пуст."},
+    {IDS_DROP_TOO_BIG, "файл больше 64 МиБ."},
+    {IDS_DROP_UNSUPPORTED, "это не картинка GIF, WebP или PNG."},
+    {IDS_DROP_NO_WEBP, "для картинок WebP нужен модуль Qt из пакета qt6-image-formats-plugins."},
+    {IDS_DROP_TOO_LARGE, "картинка больше 16384 точек по стороне."},
+    {IDS_DROP_CORRUPT, "картинка повреждена."},
+    {IDS_DROP_INVISIBLE, "на картинке нет ни одной видимой точки."},
+    {IDS_DROP_BAD_NAME, "из имени файла не получается имя персонажа."},
+    {IDS_DROP_NAME_TAKEN, "персонаж «%s» уже есть. Переименуйте файл или замените персонажа командой\n"
+                          "velomire --add-character ФАЙЛ --replace"},
+    {IDS_DROP_NO_FOLDER, "нет папки для своих персонажей."},
+    {IDS_DROP_WRITE_FAILED, "не могу записать файл персонажа."},
+    {IDS_DROP_HIDDEN, "Персонаж «%s» сохранён, но в меню его закрывает файл\n%s"},
 };
 
 const std::size_t g_stringTableSize = sizeof g_stringTable / sizeof g_stringTable[0];

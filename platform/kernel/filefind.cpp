@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -51,11 +52,15 @@ CFileFind::~CFileFind() { Close(); }
 
 BOOL CFileFind::FindFile(LPCSTR pattern) {
     Close();
-    if (pattern == nullptr || std::strchr(pattern, '/') != nullptr) return FALSE;
+    if (pattern == nullptr) return FALSE;
+    const std::string_view whole = pattern;
+    const std::size_t slash = whole.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? "" : whole.substr(0, slash + 1);
+    if (folder.find_first_of("*?") != std::string_view::npos) return FALSE;
     std::error_code error;
-    const fs::path root = fs::current_path(error);
+    const fs::path root = (fs::current_path(error) / folder).lexically_normal();
     if (error) return FALSE;
-    const std::u32string wanted = platform::FoldCase(pattern);
+    const std::u32string wanted = platform::FoldCase(std::string(whole.substr(folder.size())));
     std::vector<std::pair<std::u32string, Entry>> found;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
@@ -69,6 +74,7 @@ BOOL CFileFind::FindFile(LPCSTR pattern) {
     });
     for (auto& [folded, entry] : found) m_entries.push_back(std::move(entry));
     m_root = root.string();
+    if (m_root.GetLength() > 1 && m_root.str().ends_with('/')) m_root = m_root.Left(m_root.GetLength() - 1);
     return TRUE;
 }
 

@@ -2,6 +2,8 @@
 // Inside platform/native/ only.
 #pragma once
 
+#include "platform/native/native.h"
+
 class QWidget;
 
 namespace platform::native {
@@ -10,5 +12,7 @@ namespace platform::native {
 bool IsBridgeWidget(const QWidget* widget);
 // Called as a window is shown: from then on a lost display runs the rescue.
 void ArmDisplayLostRescue();
+// Lets the widget take dropped local files and tell the sink, or stops it.
+void AcceptFileDrops(QWidget& widget, WindowSink& sink, bool accept);
 
 }  // namespace platform::native

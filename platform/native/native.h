@@ -121,6 +121,8 @@ public:
     virtual void Paint() = 0;
     virtual void CloseRequested() = 0;
     virtual void PlaceChanged(RECT rect) = 0;
+    // Local files dropped on a window that accepts them, at the window point.
+    virtual void FilesDropped(const std::vector<std::string>& /*paths*/, POINT /*client*/) {}
 
 protected:
     ~WindowSink() = default;
@@ -163,6 +165,8 @@ public:
     // offers one, else ours (the window follows the pointer, arrow keys move
     // it, Enter or a click ends, Esc puts it back).
     void BeginKeyboardMove(POINT cursor);
+    // Whether files dragged from a file manager may be dropped on the window.
+    void AcceptFiles(bool accept);
     // Paints the stored picture; only while the sink's Paint runs.
     void PaintStoredPicture();
     // For tests: the window as an expose paints it into a transparent ARGB
@@ -270,6 +274,19 @@ struct PopupItem {
 // the screen that holds it) until the user chooses an item or dismisses it;
 // returns the chosen command, 0 for none. Runs a nested event loop.
 UINT TrackPopup(const std::vector<PopupItem>& items, POINT at);
+
+// ---- Pictures (Qt's image readers) ----
+
+enum class PictureKind { Unknown, Gif, WebP, Png, WebPWithoutReader };
+// What the bytes hold, and the picture's size as its header gives it (0 by 0
+// when it gives none), without decoding it. Any thread.
+PictureKind ProbePicture(const std::string& bytes, int* width, int* height);
+// Decodes the frames in order, each the whole picture as ARGB words (alpha not
+// premultiplied) with its time in milliseconds, until the callback says false;
+// false when a frame cannot be decoded or there is none. Any thread.
+bool DecodePictureFrames(const std::string& bytes,
+                         const std::function<bool(const std::uint32_t* argb, int width, int height,
+                                                  int delayMilliseconds)>& frame);
 
 // ---- Audio (OpenAL Soft) ----
 

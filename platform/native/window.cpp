@@ -242,7 +242,8 @@ private:
 bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
 
 struct Window::Impl {
-    explicit Impl(WindowSink& sink) : widget(sink, picture) {}
+    explicit Impl(WindowSink& sink) : sink(sink), widget(sink, picture) {}
+    WindowSink& sink;
     WindowPicture picture;
     Widget widget;
     WindowFlags flags;
@@ -324,6 +325,8 @@ void Window::BeginMoveByMouse() {
 }
 
 void Window::BeginKeyboardMove(POINT cursor) { m_impl->widget.beginKeyboardMove(QPoint(cursor.x, cursor.y)); }
+
+void Window::AcceptFiles(bool accept) { AcceptFileDrops(m_impl->widget, m_impl->sink, accept); }
 
 void Window::PaintStoredPicture() {
     if (QPainter* painter = m_impl->widget.painter) m_impl->picture.Paint(*painter, m_impl->widget.rect());

@@ -107,15 +107,34 @@ HRESULT SHGetMalloc(IMalloc** allocator) {
 HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
     if (!list) return E_INVALIDARG;
     *list = nullptr;
-    if (folder != CSIDL_STARTUP) return E_INVALIDARG;
-    const std::string config = platform::XdgConfigHome();
-    if (config.empty()) return E_FAIL;
-    *list = new ITEMIDLIST{config + "/autostart"};
+    std::string path;
+    if (folder == CSIDL_STARTUP) {
+        path = platform::XdgConfigHome();
+        if (!path.empty()) path += "/autostart";
+    } else if (folder == CSIDL_LOCAL_APPDATA) {
+        path = platform::XdgDataHome();
+    } else {
+        return E_INVALIDARG;
+    }
+    if (path.empty()) return E_FAIL;
+    *list = new ITEMIDLIST{path};
     return S_OK;
 }
 
-BOOL SHGetPathFromIDListA(const ITEMIDLIST* list, LPSTR path) {
-    if (!list || !path || list->path.size() >= MAX_PATH) return FALSE;
-    std::memcpy(path, list->path.c_str(), list->path.size() + 1);
+namespace {
+
+BOOL copyPath(const std::string& from, LPSTR to) {
+    if (!to || from.size() >= MAX_PATH) return FALSE;
+    std::memcpy(to, from.c_str(), from.size() + 1);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL SHGetPathFromIDListA(const ITEMIDLIST* list, LPSTR path) { return list && copyPath(list->path, path); }
+
+BOOL SHGetSharedDataFolderA(int index, LPSTR path) {
+    const std::vector<std::string> folders = platform::XdgDataDirs();
+    return index >= 0 && static_cast<std::size_t>(index) < folders.size() &&
+           copyPath(folders[static_cast<std::size_t>(index)], path);
 }

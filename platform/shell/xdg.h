@@ -1,9 +1,12 @@
-// The user's configuration folder per the XDG base directory convention:
-// $XDG_CONFIG_HOME when it is an absolute path, else <home>/.config, where the
-// home is $HOME when it is an absolute path, else the user's home in the password
-// database. With no home at all there is no folder: the result is empty, and the
-// first such answer says so once on standard error (settings and the start-up
-// entry are then not written).
+// The user's folders per the XDG base directory convention. The configuration
+// folder is $XDG_CONFIG_HOME when it is an absolute path, else <home>/.config,
+// where the home is $HOME when it is an absolute path, else the user's home in
+// the password database. With no home at all there is no folder: the result is
+// empty, and the first such answer says so once on standard error (settings
+// and the start-up entry are then not written). The data folder is
+// $XDG_DATA_HOME, else <home>/.local/share, alike (empty without a home); the
+// shared data folders are the absolute entries of $XDG_DATA_DIRS, else
+// /usr/local/share and /usr/share.
 #pragma once
 
 #include <errno.h>
@@ -13,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,23 @@ inline std::string XdgConfigHome() {
         std::fprintf(stderr, "%s: no home folder (HOME is not set and the user has none); settings are not saved\n",
                      program_invocation_short_name);
     return "";
+}
+
+inline std::string XdgDataHome() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return xdg;
+    const std::string home = HomeFolder();
+    return home.empty() ? "" : home + "/.local/share";
+}
+
+inline std::vector<std::string> XdgDataDirs() {
+    const char* xdg = std::getenv("XDG_DATA_DIRS");
+    std::vector<std::string> folders;
+    std::istringstream entries(xdg ? xdg : "");
+    for (std::string entry; std::getline(entries, entry, ':');)
+        if (entry.starts_with('/')) folders.push_back(entry);
+    if (folders.empty()) folders = {"/usr/local/share", "/usr/share"};
+    return folders;
 }
 
 }  // namespace platform

@@ -25,8 +25,9 @@ struct HWND__ final : platform::native::WindowSink {
     DWORD style = 0;
     DWORD exStyle = 0;
     bool topmost = false;
-    // A disabled window takes no mouse or keyboard input.
+    // A disabled window takes no mouse or keyboard input, nor dropped files.
     bool enabled = true;
+    bool acceptsFiles = false;
     HRGN region = nullptr;
 
     // Read by any thread (GetWindowRect never waits for the user-interface thread).
@@ -63,6 +64,7 @@ struct HWND__ final : platform::native::WindowSink {
     void Paint() override;
     void CloseRequested() override;
     void PlaceChanged(RECT placed) override;
+    void FilesDropped(const std::vector<std::string>& paths, POINT client) override;
 
 private:
     // Input goes through the owner's hook first (the dialog loop's PreTranslateMessage).

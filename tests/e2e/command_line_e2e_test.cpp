@@ -43,7 +43,8 @@ struct Case {
 // CTest's list shows a case by its name.
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-const std::string kUsage = "Usage: velomire [--help | --version]\n";
+const std::string kUsage =
+    "Usage: velomire [--help | --version | --add-character FILE [--name NAME] [--frames N] [--replace]]\n";
 
 class CommandLine : public ::testing::TestWithParam<Case> {
 protected:
@@ -70,8 +71,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HelpWinsOverVersion", "--version --help", 0, kUsage, ""},
         Case{"AnUnknownOptionIsAMistake", "--bogus", 2, "", "velomire: unknown option '--bogus'\n" + kUsage},
         Case{"AnArgumentIsAMistake", "pCat04.bmp", 2, "", "velomire: unexpected argument 'pCat04.bmp'\n" + kUsage},
-        Case{"AMistakeAfterHelpIsStillAMistake", "--help -x", 2, "", "velomire: unknown option '-x'\n" + kUsage}),
+        Case{"AMistakeAfterHelpIsStillAMistake", "--help -x", 2, "", "velomire: unknown option '-x'\n" + kUsage},
+        Case{"AddCharacterNeedsAFile", "--add-character", 2, "",
+             "velomire: option '--add-character' needs a value\n" + kUsage},
+        Case{"TheCharactersOptionsGoWithAddCharacter", "--name Owl", 2, "",
+             "velomire: --name, --frames and --replace go with --add-character\n" + kUsage},
+        Case{"FramesAreOneTo99", "--add-character x.png --frames 100", 2, "",
+             "velomire: option '--frames' takes a number from 1 to 99, not '100'\n" + kUsage},
+        Case{"AddCharacterIsNoVersionQuestion", "--add-character x.png --version", 2, "",
+             "velomire: --version and --add-character do not go together\n" + kUsage},
+        Case{"AnUnreadablePictureIsOneLineAndStatus1", "--add-character /nonexistent.gif", 1, "",
+             "velomire: cannot make a character of '/nonexistent.gif': it cannot be read (missing, not a regular "
+             "file, or not permitted)\n"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(CommandLineHelp, ListsTheOptionsAndWhereCharactersAre) {
+    const e2e::User user;
+    const std::string help = ask(user, "--help", user.root() + "/out").out;
+    for (const char* topic : {"--add-character FILE", "--name NAME", "--frames N", "--replace",
+                              "$XDG_DATA_HOME/velomire/characters", "$XDG_DATA_DIRS"})
+        EXPECT_NE(help.find(topic), std::string::npos) << topic;
+}
 
 TEST(CommandLineVersion, IsOneLineWithTheVersionNumber) {
     const e2e::User user;

@@ -271,6 +271,8 @@ Clock::Clock(const Display& display, const User& user, std::map<std::string, std
         {"DISPLAY", display.name()},
         {"HOME", user.home()},
         {"XDG_CONFIG_HOME", user.config()},
+        // No characters but the user's own and those a test installs.
+        {"XDG_DATA_DIRS", user.root() + "/no-shared-data"},
         {"XDG_RUNTIME_DIR", user.root()},
         {"QT_QPA_PLATFORM", "xcb"},
         // No session bus here: do not let the toolkit wait for one.

@@ -106,6 +106,8 @@ public:
     std::string home() const { return m_root + "/home"; }
     std::string config() const { return m_root + "/config"; }
     std::string work() const { return m_root + "/work"; }
+    // The user's characters folder (XDG_DATA_HOME is left unset).
+    std::string characters() const { return home() + "/.local/share/velomire/characters"; }
     std::string settingsPath() const { return config() + "/Quenbrak/Velomire.conf"; }
     std::string readSettings() const;
     void writeSettings(const std::string& contents) const;

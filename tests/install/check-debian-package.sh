@@ -32,8 +32,8 @@ dpkg-deb --contents "$package" | awk '$2 != "root/root" { exit 1 }' || fail "fil
 
 dpkg-deb --extract "$package" "$scratch/root"
 desktop="$scratch/root/usr/share/applications/velomire.desktop"
-[ "$(desktop_value "$desktop" Path)" = /usr/share/velomire/characters ] ||
-    fail "the launcher entry's Path is '$(desktop_value "$desktop" Path)'"
+grep -q '^Path=' "$desktop" && fail "the launcher entry still names a working directory"
+[ "$(field Recommends)" = qt6-image-formats-plugins ] || fail "Recommends is '$(field Recommends)'"
 expect_clean "desktop-file-validate" desktop-file-validate "$desktop"
 expect_clean "man --warnings" render_manual "$scratch/root/usr/share/man/man1/velomire.1.gz"
 

@@ -27,10 +27,10 @@ expect_clean "desktop-file-validate" desktop-file-validate "$desktop"
 [ "$(desktop_value "$desktop" Icon)" = velomire ] || fail "Icon is not velomire"
 [ "$(PATH="$prefix/bin:$PATH" command -v velomire)" = "$prefix/bin/velomire" ] ||
     fail "Exec does not find the installed program on the prefix's PATH"
-characters="$(desktop_value "$desktop" Path)"
-[ "$characters" = "$prefix/share/velomire/characters" ] || fail "Path is '$characters'"
+grep -q '^Path=' "$desktop" && fail "the launcher entry still names a working directory"
+characters="$prefix/share/velomire/characters"
 for character in pCat04.bmp pGhost06.bmp; do
-    [ -f "$characters/$character" ] || fail "Path does not hold $character"
+    [ -f "$characters/$character" ] || fail "the characters folder does not hold $character"
 done
 
 expect_clean "appstreamcli validate" appstreamcli validate --no-net --pedantic \
@@ -39,8 +39,9 @@ expect_clean "appstreamcli validate" appstreamcli validate --no-net --pedantic \
 manual="$prefix/share/man/man1/velomire.1"
 expect_clean "man --warnings" render_manual "$manual"
 rendered="$(MANWIDTH=80 man -l "$manual" 2>/dev/null)"
-for topic in --help --version Quenbrak/Velomire.conf autostart/Velomire.desktop 'p<Name><NN>.bmp' \
-    XDG_CONFIG_HOME LC_TIME LANG "$characters"; do
+for topic in --help --version --add-character --name --frames --replace Quenbrak/Velomire.conf \
+    autostart/Velomire.desktop 'p<Name><NN>.bmp' velomire/characters XDG_CONFIG_HOME XDG_DATA_HOME XDG_DATA_DIRS \
+    LC_TIME LANG "$characters"; do
     grep -qF -- "$topic" <<<"$rendered" || fail "the manual page does not mention $topic"
 done
 

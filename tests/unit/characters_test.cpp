@@ -12,10 +12,12 @@
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "res/resource_ids.h"
+#include "test_support.h"
 #include "working_directory.h"
 
 namespace {
 
+using test_support::ScopedVariable;
 using test_support::WorkingDirectory;
 
 void PutLittleEndian(std::string& out, unsigned value, int bytes) {
@@ -84,9 +86,43 @@ TEST(SortStringList, SortsAscendingWithoutRegardToCase) {
                                                           "/d/pЯблоко01.bmp"}))
         << "case is ignored beyond ASCII too";
 
+    CStringList folders;
+    for (const char* text : {"/a/pZed01.bmp", "/z/pCat05.bmp", "/m/pant03.bmp", "pDog01.bmp"}) folders.AddTail(text);
+    ClockDialog::SortStringList(folders);
+    EXPECT_EQ(Entries(folders), (std::vector<std::string>{"/m/pant03.bmp", "/z/pCat05.bmp", "pDog01.bmp",
+                                                          "/a/pZed01.bmp"}))
+        << "by file name, whatever the folder";
+
     CStringList empty;
     ClockDialog::SortStringList(empty);
     EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(CharacterFolders, AreTheCurrentDirectoryTheUsersDataFolderAndTheSharedOnes) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    struct Case {
+        const char* dataHome;
+        const char* dataDirs;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"/d/home", "/d/one:/d/two",
+         {"", "/d/home/velomire/characters", "/d/one/velomire/characters", "/d/two/velomire/characters"}},
+        {"relative", "relative::/d/one",
+         {"", home + "/.local/share/velomire/characters", "/d/one/velomire/characters"}},
+        {nullptr, nullptr,
+         {"", home + "/.local/share/velomire/characters", "/usr/local/share/velomire/characters",
+          "/usr/share/velomire/characters"}},
+        {"/d/home", "", {"", "/d/home/velomire/characters", "/usr/local/share/velomire/characters",
+                         "/usr/share/velomire/characters"}},
+    };
+    for (const Case& c : cases) {
+        ScopedVariable dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedVariable dataDirs("XDG_DATA_DIRS", c.dataDirs);
+        CStringList folders;
+        ClockDialog::CharacterFolders(folders);
+        EXPECT_EQ(Entries(folders), c.expected) << (c.dataHome ? c.dataHome : "(unset)") << " "
+                                                << (c.dataDirs ? c.dataDirs : "(unset)");
+    }
 }
 
 class Characters : public ::testing::Test {
@@ -155,6 +191,43 @@ TEST_F(Characters, WithMoreThanAHundredFilesTheFirstHundredByNameAreTaken) {
         if (i < 100) expected.push_back(cwd.path(name));
     }
     EXPECT_EQ(scan(), expected);
+}
+
+TEST_F(Characters, ReadsTheCurrentDirectoryThenTheUsersFolderThenTheSharedOnesANameOnceAndByFileName) {
+    const std::string user = cwd.userFolder(), first = cwd.sharedFolder(1), second = cwd.sharedFolder(2);
+    cwd.writeFile("pCat05.bmp");
+    WorkingDirectory::writeInto(user, "pcat09.bmp");  // Cat comes from the current directory
+    const std::string owl = WorkingDirectory::writeInto(user, "pOwl03.bmp");
+    WorkingDirectory::writeInto(first, "pOWL04.bmp");  // Owl comes from the user's folder
+    const std::string ant = WorkingDirectory::writeInto(first, "pAnt02.bmp");
+    WorkingDirectory::writeInto(second, "pant07.bmp");
+    const std::string zebra1 = WorkingDirectory::writeInto(second, "pZebra01.bmp");
+    const std::string zebra2 = WorkingDirectory::writeInto(second, "pZebra02.bmp");  // one folder may say it twice
+    WorkingDirectory::writeInto(second, "pBad00.bmp");
+    EXPECT_EQ(scan(), (std::vector<std::string>{ant, cwd.path("pCat05.bmp"), owl, zebra1, zebra2}));
+}
+
+TEST_F(Characters, TheHundredAreTakenFolderByFolder) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "pHere" + std::to_string(100 + i) + "x01.bmp";
+        cwd.writeFile(name);
+        expected.push_back(cwd.path(name));
+    }
+    for (int i = 0; i < 60; ++i) {
+        const std::string path = WorkingDirectory::writeInto(cwd.userFolder(), "pA" + std::to_string(100 + i) + "x01.bmp");
+        if (i < 40) expected.insert(expected.begin() + i, path);
+    }
+    WorkingDirectory::writeInto(cwd.sharedFolder(1), "pA000x01.bmp");
+    EXPECT_EQ(scan(), expected);
+}
+
+TEST_F(Characters, SavedNameFindsACharacterOfTheUsersFolder) {
+    WorkingDirectory::writeInto(cwd.userFolder(), "pOwl02.bmp", Bitmap(160, 90));
+    WorkingDirectory::writeInto(cwd.sharedFolder(1), "pOwl05.bmp", Bitmap(400, 120));
+    EXPECT_TRUE(startWith("owl"));
+    EXPECT_EQ(dialog.m_person.GetName(), "Owl");
+    EXPECT_EQ(dialog.m_person.GetFrameWidth(), 80) << "the user's pOwl02.bmp: 160 / 2";
 }
 
 TEST_F(Characters, SavedNameLoadsTheFirstMatchingFileIgnoringCase) {

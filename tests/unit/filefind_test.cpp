@@ -1,5 +1,5 @@
 // File search: Windows wildcards without regard to case over the current
-// directory, the step-by-step protocol, and the one-file lookup.
+// directory or a named folder, the step-by-step protocol, and the one-file lookup.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,14 +66,33 @@ TEST(CFileFind, DeliversNamesSortedIgnoringCase) {
     EXPECT_EQ(names, expected);
 }
 
-TEST(CFileFind, NeverLeavesTheCurrentDirectory) {
+TEST(CFileFind, SearchesTheFolderBeforeTheLastSlashAsItIsSpelled) {
     WorkingDirectory cwd;
-    std::filesystem::create_directory("sub");
+    std::filesystem::create_directories("sub/deeper");
     cwd.writeFile("sub/pIn05.bmp");
-    CFileFind finder;
-    for (const char* pattern : {"sub/pIn05.bmp", "sub/*", "../*", "/tmp/*", "*/*"})
-        EXPECT_FALSE(finder.FindFile(pattern)) << pattern;
-    EXPECT_FALSE(finder.FindNextFile());
+    cwd.writeFile("pTop05.bmp");
+    struct Case {
+        std::string pattern;
+        std::string found;  // none: nothing matches
+    } cases[] = {
+        {"sub/p*.bmp", cwd.path("sub/pIn05.bmp")},
+        {"SUB/p*.bmp", ""},  // the folder is spelled as the file system spells it
+        {cwd.path("sub") + "/PIN05.BMP", cwd.path("sub/pIn05.bmp")},
+        {cwd.path("sub") + "//p*", cwd.path("sub/pIn05.bmp")},
+        {"sub/deeper/../p*.bmp", cwd.path("sub/pIn05.bmp")},
+        {"sub/../p*.bmp", cwd.path("pTop05.bmp")},
+        {"*/p*.bmp", ""},  // wildcards only in the last part
+        {"s?b/p*.bmp", ""},
+        {"sub/", ""},
+        {"missing/*", ""},
+    };
+    for (const Case& c : cases) {
+        CFileFind finder;
+        ASSERT_EQ(finder.FindFile(c.pattern.c_str()), !c.found.empty()) << c.pattern;
+        if (c.found.empty()) continue;
+        EXPECT_FALSE(finder.FindNextFile()) << c.pattern;
+        EXPECT_EQ(finder.GetFilePath().str(), c.found) << c.pattern;
+    }
 }
 
 TEST(CFileFind, StepsThroughTheEntriesAndDescribesTheLastOne) {

@@ -25,6 +25,7 @@
 namespace {
 
 using test_support::ConfigHome;
+using test_support::ScopedVariable;
 
 constexpr const char* kSection = "Software\\Quenbrak\\Velomire\\Settings";
 
@@ -205,22 +206,6 @@ TEST(Registry, TheNextWriterRemovesTemporaryFilesAKilledWriterLeft) {
     EXPECT_EQ(names, (std::set<std::string>{"Velomire.conf", "Velomire.conf.lock", "Velomire.conf.bak",
                                             "Velomire.conf.a-b_cd", "Other.conf.Ab12Cd"}));
 }
-
-// Sets or unsets (nullptr) an environment variable for one scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_previous = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedVariable() { m_previous ? ::setenv(m_name, m_previous->c_str(), 1) : ::unsetenv(m_name); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_previous;
-};
 
 TEST(XdgConfigHome, ComesFromTheEnvironmentElseTheUsersHome) {
     const std::string userHome = ::getpwuid(::getuid())->pw_dir;

@@ -1,0 +1,16 @@
+// `velomire --add-character`: a picture made into a character of the user's
+// characters folder, told on the terminal.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+struct AddCharacterRequest {
+    std::string picture;
+    std::string name;     // empty: from the picture file's name
+    int stripFrames = 0;  // 0: not a strip
+    bool replace = false;
+};
+
+// The exit code: 0 when the character is there, 1 with one line on err when not.
+int AddCharacter(const AddCharacterRequest& request, std::ostream& out, std::ostream& err);

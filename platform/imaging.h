@@ -1,0 +1,64 @@
+// Imaging: pictures in today's formats read as frames, and files written
+// whole. It stands in for what a Windows program takes from the Windows
+// Imaging Component (decoding GIF, WebP and PNG) and from the kernel's
+// replacing file writes.
+//
+// Contract:
+// - PictureFile::Open reads the regular file at path (a FIFO, a device or a
+//   folder is unreadable, and nothing blocks): at most kMaxPictureBytes, an
+//   animated or still GIF, WebP or PNG picture, at most kMaxPictureSide
+//   pixels a side. It reads the whole file once; the frames are decoded from
+//   those bytes, so a file that changes afterwards changes nothing.
+// - ForEachFrame decodes the frames in order, each the whole picture as the
+//   animation shows it at that moment, as ARGB words (0xAARRGGBB, alpha not
+//   premultiplied), row by row, with the time the file gives it in
+//   milliseconds (0 when it gives none); it stops early when the callback says
+//   false. It can be called again and decodes afresh. A frame that cannot be
+//   decoded ends it with PictureStatus::Corrupt; a picture without any frame
+//   is corrupt too.
+// - WriteFileWhole writes the bytes to path whole or not at all: a temporary
+//   file in the same folder, flushed to the disk, then renamed over path. The
+//   folder is made first, with its parents, when it is missing. It is false
+//   when anything failed; no temporary file is left then.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr std::size_t kMaxPictureBytes = 64u << 20;
+constexpr int kMaxPictureSide = 16384;
+
+enum class PictureStatus {
+    Ok,
+    Unreadable,    // missing, not a regular file, or unreadable
+    EmptyFile,     // no bytes at all
+    TooBig,        // more than kMaxPictureBytes
+    Unsupported,   // not a GIF, WebP or PNG picture
+    NoWebPReader,  // a WebP picture, but the system has no reader for it
+    TooLarge,      // more than kMaxPictureSide pixels a side
+    Corrupt,       // a frame cannot be decoded
+};
+
+struct PictureFrame {
+    int width;
+    int height;
+    const std::uint32_t* argb;
+    int delayMilliseconds;
+};
+
+class PictureFile {
+public:
+    PictureStatus Open(const char* path);
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    PictureStatus ForEachFrame(const std::function<bool(const PictureFrame&)>& frame) const;
+
+private:
+    std::string m_bytes;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes);

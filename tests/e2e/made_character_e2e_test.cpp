@@ -1,0 +1,177 @@
+// Characters made from pictures on the real clock: by `velomire
+// --add-character` and then chosen from the menu, and by a real drag from a
+// file manager (the tests' own XDND source) dropped on the clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "clock_fixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr e2e::Rgb kRed{230, 20, 20};
+constexpr e2e::Rgb kBlue{20, 20, 230};
+constexpr e2e::Rgb kMagenta{248, 0, 248};
+
+class MadeCharacter : public e2e::ClockTest {
+protected:
+    // A GIF of two 60 x 60 frames, a red then a blue disc on transparency, a tenth of a second each.
+    std::string discs(const std::string& name) {
+        const std::string path = user.root() + "/" + name;
+        e2e::run(
+            "convert -dispose Background -delay 10 \\( -size 60x60 xc:none -fill 'rgb(230,20,20)'"
+            " -draw 'circle 30,30 30,3' \\) \\( -size 60x60 xc:none -fill 'rgb(20,20,230)'"
+            " -draw 'circle 30,30 30,3' \\) -loop 0 '" +
+            path + "'");
+        return path;
+    }
+
+    // Runs `velomire` with arguments as the user, without a display.
+    std::string velomire(const std::string& arguments, int* exitCode) {
+        return e2e::run("env -u DISPLAY HOME='" + user.home() + "' " + VELOMIRE_BINARY + " " + arguments + " 2>&1",
+                        exitCode);
+    }
+
+    std::unique_ptr<e2e::Clock> startClock() {
+        user.writeSettings("[Settings]\nX=300\nY=200\nPerson=\n");
+        auto clock = std::make_unique<e2e::Clock>(display, user);
+        EXPECT_NE(clock->waitForWindow(), 0u) << clock->output();
+        return clock;
+    }
+
+    // How many pixels of the clock have the colour.
+    int shown(const e2e::Clock& clock, e2e::Rgb colour, const std::string& keep = "") {
+        const e2e::Picture picture = clockPicture(clock);
+        if (!keep.empty()) picture.save(keep);
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) count += picture.at(x, y) == colour;
+        return count;
+    }
+
+    // Both discs in turn, and never the key.
+    void expectDiscsShown(const e2e::Clock& clock, const std::string& keep) {
+        EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kRed) > 1500; }, 5s)) << "the red disc";
+        EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kBlue) > 1500; }, 5s)) << "the blue disc";
+        EXPECT_EQ(shown(clock, kMagenta, keep), 0) << "the key colour is transparent";
+    }
+
+    // The clock's message box, if one is shown: its text, copied with Ctrl+C.
+    std::string messageBox(const e2e::Clock& clock) {
+        std::string box;
+        if (!e2e::eventually(
+                [&] {
+                    box = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
+                                    " --name '^Velomire$' 2>/dev/null | grep -v " + std::to_string(clock.window()));
+                    return !box.empty();
+                },
+                5s))
+            return "";
+        box = box.substr(0, box.find('\n'));
+        display.x("xdotool windowactivate --sync " + box + " key ctrl+c");
+        std::string copied;
+        e2e::eventually([&] { return !(copied = display.x("xclip -o -selection clipboard 2>/dev/null")).empty(); });
+        display.x("xdotool windowactivate --sync " + box + " key Return");
+        return copied;
+    }
+
+    // Drags the files from the tests' drag source onto the clock's middle; what the source heard.
+    std::string dragOnto(const e2e::Clock& clock, const std::vector<std::string>& files) {
+        const std::string out = user.root() + "/drag.out";
+        std::vector<std::string> argv{VELOMIRE_TEST_DRAG_SOURCE};
+        argv.insert(argv.end(), files.begin(), files.end());
+        const pid_t source = e2e::spawn(
+            argv, {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", user.root()}},
+            user.root(), out);
+        EXPECT_TRUE(e2e::eventually(
+            [&] { return !display.x("xdotool search --onlyvisible --name '^drag source$' 2>/dev/null").empty(); }));
+        const std::string id = display.x("xdotool search --onlyvisible --name '^drag source$' | head -1");
+        display.x("xdotool windowmove --sync " + id.substr(0, id.find('\n')) + " 40 40");
+        const e2e::Geometry g = clock.geometry();
+        std::string path = "xdotool mousemove --sync 80 80 mousedown 1 sleep 0.3";
+        for (int step = 1; step <= 10; ++step)
+            path += " mousemove " + std::to_string(80 + (g.x + 75 - 80) * step / 10) + " " +
+                    std::to_string(80 + (g.y + 75 - 80) * step / 10) + " sleep 0.1";
+        display.x(path + " sleep 0.3 mouseup 1");
+        e2e::waitFor(source, 5s);
+        std::ifstream in(out);
+        std::string said, line;
+        while (std::getline(in, line)) said = line;
+        return said;
+    }
+};
+
+TEST_F(MadeCharacter, AddedOnTheCommandLineItIsListedInTheMenuAndChoosingItShowsIt) {
+    int status = -1;
+    const std::string said = velomire("--add-character '" + discs("Discs.gif") + "'", &status);
+    ASSERT_EQ(status, 0) << said;
+    const std::string file = user.characters() + "/pDiscs02.bmp";
+    EXPECT_NE(said.find("Wrote " + file), std::string::npos) << said;
+    EXPECT_NE(said.find("Person=Discs"), std::string::npos) << said;
+
+    auto clock = startClock();
+    const e2e::Geometry g = clock->geometry();
+    display.x("xdotool mousemove " + std::to_string(g.x + 40) + " " + std::to_string(g.y + 100) + " click 3");
+    ASSERT_TRUE(e2e::eventually(
+        [&] { return !display.x("xdotool search --onlyvisible --name '^Velomire menu$' 2>/dev/null").empty(); }));
+    display.x("xdotool key --delay 60 Down Down Down Down Right Down Return");  // the first file
+    expectDiscsShown(*clock, user.root() + "/../velomire-added-character.png");
+    closeWithEsc(*clock);
+    EXPECT_EQ(user.settings()["Person"], "Discs");
+}
+
+// Magenta in the picture is kept, the key chosen instead is never seen, and a
+// picture whose top-left pixel is opaque still shows that pixel.
+TEST_F(MadeCharacter, APictureUsingMagentaShowsItAndNotTheKeyChosenInstead) {
+    const std::string picture = user.root() + "/Jester.png";
+    e2e::run("convert -size 50x50 xc:'rgb(248,0,248)' -fill 'rgb(20,20,230)' -draw 'rectangle 25,0 49,49' '" + picture +
+             "'");
+    int status = -1;
+    ASSERT_EQ((velomire("--add-character '" + picture + "'", &status), status), 0);
+    const e2e::Bitmap made = e2e::readBmp(user.characters() + "/pJester01.bmp");
+    const e2e::Rgb key = made.at(0, 0);
+    EXPECT_NE(key, kMagenta);
+    EXPECT_EQ(made.height, 51) << "a transparent row above the opaque corner";
+
+    user.writeSettings("[Settings]\nX=300\nY=200\nPerson=Jester\n");
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kMagenta) > 1000 && shown(clock, kBlue) > 1000; }))
+        << "both halves of the picture";
+    EXPECT_EQ(shown(clock, key, user.root() + "/../velomire-magenta-character.png"), 0) << "the key is transparent";
+    closeWithEsc(clock);
+}
+
+TEST_F(MadeCharacter, APictureDroppedOnTheClockBecomesTheCharacter) {
+    auto clock = startClock();
+    const std::string blank = user.root() + "/Blank.png";
+    e2e::run("convert -size 20x20 xc:none '" + blank + "'");
+    EXPECT_EQ(dragOnto(*clock, {discs("Dropped.gif"), blank}), "dropped");
+    EXPECT_TRUE(std::filesystem::exists(user.characters() + "/pDropped02.bmp"));
+    EXPECT_NE(messageBox(*clock).find("«Blank.png»:\nна картинке нет ни одной видимой точки."), std::string::npos)
+        << "the second file cannot be made";
+    expectDiscsShown(*clock, user.root() + "/../velomire-dropped-character.png");
+    closeWithEsc(*clock);
+    EXPECT_EQ(user.settings()["Person"], "Dropped");
+}
+
+TEST_F(MadeCharacter, ADroppedTextGivesTheBoxAndChangesNothing) {
+    auto clock = startClock();
+    const std::string text = user.root() + "/notes.txt";
+    std::ofstream(text) << "Not a picture.\n";
+    EXPECT_EQ(dragOnto(*clock, {text}), "dropped");
+    const std::string box = messageBox(*clock);
+    EXPECT_NE(box.find("Не могу сделать персонажа из файла «notes.txt»:\nэто не картинка GIF, WebP или PNG."),
+              std::string::npos)
+        << box;
+    EXPECT_FALSE(std::filesystem::exists(user.characters()));
+    EXPECT_EQ(clock->waitForExit(1s), std::nullopt) << "the clock runs on";
+    closeWithEsc(*clock);
+    EXPECT_EQ(user.settings()["Person"], "") << "Pumpkinette stays";
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// `velomire --add-character` on the terminal: what it prints, and its status.
+#include "app/add_character.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "picture_fixtures.h"
+#include "platform/testing.h"
+#include "working_directory.h"
+
+namespace {
+
+using test_support::WorkingDirectory;
+
+struct Told {
+    int status;
+    std::string out, err;
+};
+
+Told addCharacter(const AddCharacterRequest& request) {
+    std::ostringstream out, err;
+    const int status = AddCharacter(request, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A 2 x 2 GIF of the given number of opaque frames, a tenth of a second each.
+std::string gif(int frames) {
+    return fixtures::Gif(2, 2, {{0, 0, 0}, {200, 40, 40}},
+                         std::vector<fixtures::GifFrame>(static_cast<std::size_t>(frames), {{1, 1, 1, 1}, 10}));
+}
+
+TEST(AddCharacter, SaysWhatItWroteHowToChooseItAndWhenItCutTheLoop) {
+    platform::testing::StartGuiForTests();
+    WorkingDirectory cwd;
+    cwd.writeFile("long.gif", gif(120));
+    const Told told = addCharacter({cwd.path("long.gif"), "Long", 0, false});
+    EXPECT_EQ(told.status, 0) << told.err;
+    EXPECT_EQ(told.err, "");
+    EXPECT_EQ(told.out,
+              "The animation lasts longer than the clock's 99 frames (9.9 seconds): only its start is kept.\n"
+              "Wrote " +
+                  cwd.userFolder() +
+                  "/pLong99.bmp: Long, 99 frames of 2 x 3 pixels.\n"
+                  "Choose it in the clock's menu (right click, \"Выбор персонажа\", \"Long\"), or start the clock with "
+                  "Person=Long in the [Settings] of\n$XDG_CONFIG_HOME/Quenbrak/Velomire.conf.\n");
+
+    const Told again = addCharacter({cwd.path("long.gif"), "Long", 0, false});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.out.find(cwd.userFolder() + "/pLong99.bmp is this character already; nothing was written.\n"),
+              std::string::npos)
+        << again.out;
+
+    cwd.writeFile("short.gif", gif(3));
+    const Told taken = addCharacter({cwd.path("short.gif"), "long", 0, false});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_EQ(taken.out, "");
+    EXPECT_EQ(taken.err, "velomire: cannot make a character of '" + cwd.path("short.gif") +
+                             "': a character named long is there already (" + cwd.userFolder() +
+                             "/pLong99.bmp): --replace replaces it, --name gives another name\n");
+}
+
+}  // namespace
