@@ -57,8 +57,8 @@ CWnd* CWnd::FromHandle(HWND window) {
     return it == windowObjects().end() ? nullptr : it->second;
 }
 
-BOOL CWnd::CreatePlatformWindow() {
-    m_hWnd = ::CreatePlatformWindow(&CWnd::dispatch, &CWnd::preTranslate, this);
+BOOL CWnd::CreatePlatformWindow(HWND ownerWindow) {
+    m_hWnd = ::CreatePlatformWindow(&CWnd::dispatch, &CWnd::preTranslate, this, ownerWindow);
     if (!m_hWnd) return FALSE;
     m_ownsWindow = true;
     windowObjects()[m_hWnd] = this;
@@ -246,8 +246,10 @@ CWnd* runningMainWindow() {
 int AfxWinMain(int argc, char** argv) {
     return platform::native::WithApplication(argc, argv, [] {
         if (!AfxWinInit()) return 1;
-        // The end of a session is a close, as a window manager's close request.
+        // The end of a session is a close of every window, as a window manager's
+        // close request: owned dialogs (the About box) first, then the clock.
         platform::native::WhenSessionEnds([] {
+            CDialog::CloseRunningDialogs();
             if (CWnd* window = runningMainWindow()) window->SendMessage(WM_CLOSE);
         });
         // The window keeps what it can when the process may end at any moment
