@@ -228,7 +228,10 @@ BOOL AfxWinInit() {
         if (!app->m_appName.LoadString(IDS_APP_NAME)) app->m_appName = fileTitle(exe);
         app->m_pszAppName = app->m_appName;
     }
-    app->m_helpFilePath = exe.substr(0, exe.rfind('/') + 1) + fileTitle(exe) + ".hlp";
+    // A program's file here has no extension to replace: a dot belongs to its
+    // name (velomire.bin, velomire-1.2), and the help file's path without its
+    // extension is the program again.
+    app->m_helpFilePath = exe + ".hlp";
     app->m_pszHelpFilePath = app->m_helpFilePath;
     return TRUE;
 }

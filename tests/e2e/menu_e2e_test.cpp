@@ -210,6 +210,29 @@ TEST_F(ClockMenu, StartAtLogOnWritesAnEntryThatStartsThisProgramHereAndTheComman
     closeWithEsc(*clock);
 }
 
+// Here a program's file name has no extension to replace: a dot is part of it.
+TEST_F(ClockMenu, StartAtLogOnStartsTheProgramItselfWhateverDotsItsNameHas) {
+    const std::string folder = user.root() + "/programs";
+    std::filesystem::create_directories(folder);
+    for (const std::string name : {"velomire.bin", "Velomire-x86_64.AppImage", "velomire-1.2"}) {
+        const std::string program = folder + "/" + name;
+        std::filesystem::copy_file(VELOMIRE_BINARY, program);
+        user.writeSettings("[Settings]\nX=300\nY=200\n");
+        e2e::Clock clock(display, user, {}, {}, e2e::Launch{program});
+        ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+        openMenuOn(clock);
+        choose(Autostart);
+        const std::string entry = user.config() + "/autostart/Velomire.desktop";
+        ASSERT_TRUE(e2e::eventually([&] { return std::filesystem::exists(entry); })) << name << clock.output();
+        std::ifstream in(entry);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("Exec=\"" + program + "\"\n"), std::string::npos) << text.str();
+        std::filesystem::remove(entry);
+        closeWithEsc(clock);
+    }
+}
+
 TEST_F(ClockMenu, MoveThenArrowKeysAndEnterMoveTheClockAndTheCloseSavesThePlace) {
     auto clock = startClock(300, 200);
     openMenuOn(*clock);
