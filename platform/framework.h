@@ -28,7 +28,12 @@
 //   the window unless EndDialog was called meanwhile, and runs a nested event
 //   loop until EndDialog; it returns the EndDialog result. Input messages first go
 //   through PreTranslateMessage; a dialog turns Esc into IDCANCEL and Enter into
-//   IDOK, and a close request (WM_CLOSE) into IDCANCEL.
+//   IDOK, and a close request (WM_CLOSE) into IDCANCEL. The dialog is owned by
+//   its parent, else by the program's main window, which takes no input while
+//   it is open.
+// - The end of the session (AfxWinMain) closes every running dialog, the
+//   innermost first, then the main window: the program ends even with a dialog
+//   open.
 // - AfxMessageBox shows a modal box with the application name as caption.
 #pragma once
 
@@ -88,8 +93,9 @@ public:
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
 protected:
-    // Creates the platform window bound to this object, and destroys it.
-    BOOL CreatePlatformWindow();
+    // Creates the platform window bound to this object (owned by ownerWindow
+    // when given), and destroys it.
+    BOOL CreatePlatformWindow(HWND ownerWindow = nullptr);
     void DestroyPlatformWindow();
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -188,6 +194,8 @@ public:
     virtual INT_PTR DoModal();
     virtual BOOL OnInitDialog();
     void EndDialog(int result);
+    // Sends WM_CLOSE to every dialog whose modal loop runs, the innermost first.
+    static void CloseRunningDialogs();
 
     const MessageMap* GetMessageMap() const override;
     static const MessageMap* GetThisMessageMap();

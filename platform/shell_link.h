@@ -12,7 +12,8 @@
 //   character, invalid UTF-8, longer than the system's path limit) writes
 //   nothing and fails. The folder is created when missing.
 // - Strings of this platform's ANSI code page are UTF-8; MultiByteToWideChar
-//   converts them to UTF-16 and fails when the buffer is too small.
+//   converts them to UTF-16 exactly, and fails when the buffer is too small or
+//   the bytes are not UTF-8 (no replacement character stands in for them).
 // - DeleteFileA removes a file; GetCurrentDirectoryA copies the current
 //   directory (and returns its length, or the size needed when the buffer is
 //   too small); SHChangeNotify has nothing to announce on this platform.

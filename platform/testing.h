@@ -19,13 +19,14 @@ void StartGuiForTests();
 // (after delayMilliseconds).
 void RunSoon(std::function<void()> callback, int delayMilliseconds = 0);
 
-// While set, message boxes are recorded here instead of shown, and answer IDOK.
+// While set, message boxes are recorded here instead of shown, and answer IDOK;
+// whenShown, when given, runs as each box comes (to look at the program then).
 struct ShownMessageBox {
     std::string caption;
     std::string text;
     UINT type;
 };
-void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes);
+void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes, std::function<void()> whenShown = {});
 
 // While set, TrackPopupMenu hands its menu to the chooser instead of showing
 // it, and posts the command the chooser returns (0: none) as a user's choice.

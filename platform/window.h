@@ -147,7 +147,11 @@ using WindowProcedure = LRESULT (*)(void* owner, UINT message, WPARAM wParam, LP
 using PreTranslateHook = BOOL (*)(void* owner, MSG* message);
 
 // Creates a hidden top-level window whose messages go to procedure(owner, ...).
-HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner);
+// With an owner window it is that window's own (a dialog of the clock): it
+// has no task-bar entry, stays above its owner and is on every workspace the
+// owner is on. The owner window must outlive it.
+HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner,
+                          HWND ownerWindow = nullptr);
 BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 constexpr int SW_HIDE = 0;

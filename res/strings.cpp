@@ -19,7 +19,7 @@ const StringResource g_stringTable[] = {
      "\r\n"
      "Анимированные настольные часы\r\n"
      "Авторы: команда Velomire\r\n"
-     "Связь: velomire@quenbrak.example\r\n"
+     "Связь: " VELOMIRE_CONTACT_ADDRESS "\r\n"
      "\r\n"
      "Quenbrak\r\n"
      "Свободное программное обеспечение для рабочего стола"},

@@ -1,4 +1,6 @@
 // Modal dialogs on their templates, with a nested event loop.
+#include <vector>
+
 #include "platform/framework.h"
 #include "platform/native/native.h"
 
@@ -9,6 +11,12 @@ namespace {
 // Dialog units of the templates' font in pixels.
 int pixelsX(int units) { return units * 3 / 2; }
 int pixelsY(int units) { return units * 13 / 8; }
+
+// The dialogs whose modal loops run, the innermost last.
+std::vector<CDialog*>& runningDialogs() {
+    static std::vector<CDialog*> dialogs;
+    return dialogs;
+}
 
 const DialogTemplate* findTemplate(UINT id) {
     for (std::size_t i = 0; i < g_dialogTemplateCount; ++i)
@@ -30,7 +38,11 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_pPare
 
 INT_PTR CDialog::DoModal() {
     const DialogTemplate* dialogTemplate = findTemplate(m_nIDHelp);
-    if (!dialogTemplate || !CreatePlatformWindow()) return -1;
+    // The parent, else the program's main window, owns the dialog and takes no
+    // input while it is open.
+    CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+    const HWND ownerWindow = owner && owner != this ? owner->m_hWnd : nullptr;
+    if (!dialogTemplate || !CreatePlatformWindow(ownerWindow)) return -1;
     ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(dialogTemplate->style));
     ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(dialogTemplate->exStyle));
     place(*dialogTemplate);
@@ -45,20 +57,25 @@ INT_PTR CDialog::DoModal() {
     m_result = 0;
     SendMessage(WM_INITDIALOG);
     if (!m_ended) {
-        // The owner takes no input while the dialog is open.
-        CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-        const HWND ownerWindow = owner && owner != this ? owner->m_hWnd : nullptr;
         const BOOL ownerWasDisabled = ownerWindow && ::EnableWindow(ownerWindow, FALSE);
         ShowWindow(SW_SHOWNORMAL);
         platform::native::ModalLoop loop;
         m_loop = &loop;
+        runningDialogs().push_back(this);
         loop.Run();
+        std::erase(runningDialogs(), this);
         m_loop = nullptr;
         if (ownerWindow && !ownerWasDisabled) ::EnableWindow(ownerWindow, TRUE);
     }
     if (CWinApp* app = AfxGetApp()) app->FlushProfile();
     DestroyPlatformWindow();
     return m_result;
+}
+
+// An outer loop cannot return before the inner ones: they are asked first.
+void CDialog::CloseRunningDialogs() {
+    const std::vector<CDialog*> running = runningDialogs();
+    for (auto dialog = running.rbegin(); dialog != running.rend(); ++dialog) (*dialog)->SendMessage(WM_CLOSE);
 }
 
 void CDialog::place(const DialogTemplate& dialogTemplate) {

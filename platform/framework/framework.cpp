@@ -57,8 +57,8 @@ CWnd* CWnd::FromHandle(HWND window) {
     return it == windowObjects().end() ? nullptr : it->second;
 }
 
-BOOL CWnd::CreatePlatformWindow() {
-    m_hWnd = ::CreatePlatformWindow(&CWnd::dispatch, &CWnd::preTranslate, this);
+BOOL CWnd::CreatePlatformWindow(HWND ownerWindow) {
+    m_hWnd = ::CreatePlatformWindow(&CWnd::dispatch, &CWnd::preTranslate, this, ownerWindow);
     if (!m_hWnd) return FALSE;
     m_ownsWindow = true;
     windowObjects()[m_hWnd] = this;
@@ -228,7 +228,10 @@ BOOL AfxWinInit() {
         if (!app->m_appName.LoadString(IDS_APP_NAME)) app->m_appName = fileTitle(exe);
         app->m_pszAppName = app->m_appName;
     }
-    app->m_helpFilePath = exe.substr(0, exe.rfind('/') + 1) + fileTitle(exe) + ".hlp";
+    // A program's file here has no extension to replace: a dot belongs to its
+    // name (velomire.bin, velomire-1.2), and the help file's path without its
+    // extension is the program again.
+    app->m_helpFilePath = exe + ".hlp";
     app->m_pszHelpFilePath = app->m_helpFilePath;
     return TRUE;
 }
@@ -246,8 +249,10 @@ CWnd* runningMainWindow() {
 int AfxWinMain(int argc, char** argv) {
     return platform::native::WithApplication(argc, argv, [] {
         if (!AfxWinInit()) return 1;
-        // The end of a session is a close, as a window manager's close request.
+        // The end of a session is a close of every window, as a window manager's
+        // close request: owned dialogs (the About box) first, then the clock.
         platform::native::WhenSessionEnds([] {
+            CDialog::CloseRunningDialogs();
             if (CWnd* window = runningMainWindow()) window->SendMessage(WM_CLOSE);
         });
         // The window keeps what it can when the process may end at any moment

@@ -1,10 +1,14 @@
 // Message boxes with the application's name as caption.
+#include <functional>
+#include <utility>
+
 #include "platform/framework.h"
 #include "platform/native/native.h"
 #include "platform/testing.h"
 
 namespace {
 std::vector<platform::testing::ShownMessageBox>* g_capturedBoxes = nullptr;
+std::function<void()> g_whenBoxShown;
 }  // namespace
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT) {
@@ -13,6 +17,7 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT) {
     const std::string bodyText = text ? text : "";
     if (g_capturedBoxes) {
         g_capturedBoxes->push_back({captionText, bodyText, type});
+        if (g_whenBoxShown) g_whenBoxShown();
         return IDOK;
     }
     platform::native::ShowMessageBox(captionText, bodyText, (type & MB_ICONERROR) != 0);
@@ -27,6 +32,9 @@ int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
 
 namespace platform::testing {
 
-void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes) { g_capturedBoxes = boxes; }
+void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes, std::function<void()> whenShown) {
+    g_capturedBoxes = boxes;
+    g_whenBoxShown = std::move(whenShown);
+}
 
 }  // namespace platform::testing

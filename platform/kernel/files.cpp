@@ -1,4 +1,5 @@
 // Files, the current directory and code pages.
+#include <QByteArray>
 #include <QString>
 #include <unistd.h>
 
@@ -19,12 +20,16 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
     return static_cast<DWORD>(directory.size());
 }
 
-// The ANSI code page is UTF-8 here.
+// The ANSI code page is UTF-8 here. Bytes that are not UTF-8 have no UTF-16
+// form, and a replacement character would name another file: a text that does
+// not convert back to the same bytes fails.
 int MultiByteToWideChar(UINT, DWORD, LPCSTR text, int length, LPWSTR wide, int wideLength) {
     if (!text) return 0;
     const bool terminated = length < 0;
     const std::size_t bytes = terminated ? std::strlen(text) : static_cast<std::size_t>(length);
-    const QString converted = QString::fromUtf8(text, static_cast<qsizetype>(bytes));
+    const QByteArray original(text, static_cast<qsizetype>(bytes));
+    const QString converted = QString::fromUtf8(original);
+    if (converted.toUtf8() != original) return 0;
     const int needed = static_cast<int>(converted.size()) + (terminated ? 1 : 0);
     if (wideLength == 0) return needed;
     if (!wide || wideLength < needed) return 0;

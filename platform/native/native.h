@@ -80,7 +80,8 @@ private:
 // ---- The end of the session ----
 
 // Calls onEnd on the user-interface thread when the session ends in order
-// (SIGTERM, SIGINT or SIGHUP), after closing message boxes and popups.
+// (SIGTERM, SIGINT or SIGHUP, or the session manager's order to end), after
+// closing message boxes and popups.
 void WhenSessionEnds(std::function<void()> onEnd);
 // Calls onSave on the user-interface thread when the session manager asks the
 // program to keep its data: at a log-out, before it tells the program to end
@@ -130,7 +131,7 @@ protected:
 
 struct WindowFlags {
     bool frameless = false;
-    bool tool = false;  // no task-bar button
+    bool tool = false;  // no task-bar button, on every workspace
     bool topmost = false;
 };
 
@@ -147,6 +148,10 @@ public:
     Window& operator=(const Window&) = delete;
 
     void SetFlags(const WindowFlags& flags);
+    // Makes the window its owner's own, before it is first shown: a dialog
+    // transient for the owner (kept above it), with no task-bar or pager entry,
+    // on every workspace when the owner is. The owner outlives it.
+    void SetOwner(const Window& owner);
     void Show();
     void Hide();
     bool Visible() const;

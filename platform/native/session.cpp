@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/native/bridge.h"
 #include "platform/native/native.h"
@@ -37,6 +38,24 @@ void endInOrder(const std::function<void()>& onEnd) {
     onEnd();
 }
 
+// The session manager's order to end reaches Qt as a request to quit, which
+// would ask each window to close and stop at the first that decides for itself
+// (all of ours do), leaving a dialog's loop running: it ends in order instead.
+class QuitInOrder : public QObject {
+public:
+    explicit QuitInOrder(std::function<void()> onEnd) : QObject(qApp), m_onEnd(std::move(onEnd)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Quit || watched != qApp) return false;
+        endInOrder(m_onEnd);
+        return true;
+    }
+
+private:
+    std::function<void()> m_onEnd;
+};
+
 std::function<void()>& displayLostRescue() {
     static std::function<void()> rescue;
     return rescue;
@@ -57,6 +76,7 @@ void rescueIfDisplayLost() {
 }  // namespace
 
 void WhenSessionEnds(std::function<void()> onEnd) {
+    qApp->installEventFilter(new QuitInOrder(onEnd));
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, [onEnd] {

@@ -247,7 +247,21 @@ struct Window::Impl {
     WindowPicture picture;
     Widget widget;
     WindowFlags flags;
+    const Window* owner = nullptr;
     std::atomic<unsigned long> nativeId{0};
+
+    bool onEveryWorkspace() const { return flags.tool || (owner && owner->m_impl->onEveryWorkspace()); }
+
+    // Qt has no flags for these: the window tells the window manager itself,
+    // before it is mapped.
+    void markBeforeMapping() {
+        const auto id = static_cast<xcb_window_t>(widget.winId());
+        if (flags.tool || owner) x11::MarkSkipTaskbar(id);
+        // A tool window is on every workspace, as on Windows, and the windows
+        // it owns go with it.
+        if (onEveryWorkspace()) x11::MarkOnEveryWorkspace(id);
+        if (owner) widget.windowHandle()->setTransientParent(owner->m_impl->widget.windowHandle());
+    }
 };
 
 Window::Window(WindowSink& sink) : m_impl(std::make_unique<Impl>(sink)) { SetFlags(WindowFlags{}); }
@@ -260,18 +274,26 @@ void Window::SetFlags(const WindowFlags& flags) {
     if (flags.frameless) qt |= Qt::FramelessWindowHint;
     if (flags.tool) qt = (qt & ~Qt::Window) | Qt::Tool | Qt::FramelessWindowHint;
     if (flags.topmost) qt |= Qt::WindowStaysOnTopHint;
+    // Qt names the owner to the window manager (WM_TRANSIENT_FOR) only for these.
+    if (m_impl->owner && !flags.tool) qt = (qt & ~Qt::WindowType_Mask) | Qt::Dialog;
     m_impl->flags = flags;
     QWidget& widget = m_impl->widget;
     if (widget.windowFlags() == qt) return;
     const bool visible = widget.isVisible();
     widget.setWindowFlags(qt);
-    if (visible) widget.show();
+    if (!visible) return;
+    m_impl->markBeforeMapping();
+    widget.show();
+}
+
+void Window::SetOwner(const Window& owner) {
+    m_impl->owner = &owner;
+    SetFlags(m_impl->flags);
 }
 
 void Window::Show() {
     QWidget& widget = m_impl->widget;
-    // Qt has no flag for it: a tool window tells the window manager itself.
-    if (!widget.isVisible() && m_impl->flags.tool) x11::MarkSkipTaskbar(static_cast<xcb_window_t>(widget.winId()));
+    if (!widget.isVisible()) m_impl->markBeforeMapping();
     widget.show();
     if (widget.windowTitle().isEmpty()) x11::ClearTitle(static_cast<xcb_window_t>(widget.winId()));
     widget.windowHandle()->installEventFilter(&widget);

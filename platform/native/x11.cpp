@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace platform::native::x11 {
 
@@ -78,13 +80,32 @@ bool RequestMoveResize(xcb_window_t window, int x, int y, std::uint32_t directio
     return true;
 }
 
+namespace {
+
+// Adds to the states the window asks for; Qt keeps them when it maps the window.
+void appendStates(xcb_connection_t* connection, xcb_window_t window, std::initializer_list<const char*> names) {
+    std::vector<xcb_atom_t> states;
+    for (const char* name : names) states.push_back(Atom(connection, name));
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(states.size()), states.data());
+}
+
+}  // namespace
+
 void MarkSkipTaskbar(xcb_window_t window) {
     xcb_connection_t* connection = Connection();
     if (!connection) return;
-    const xcb_atom_t states[] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        2, states);
+    appendStates(connection, window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    xcb_flush(connection);
+}
+
+void MarkOnEveryWorkspace(xcb_window_t window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, "_NET_WM_DESKTOP"),
+                        XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
+    appendStates(connection, window, {"_NET_WM_STATE_STICKY"});
     xcb_flush(connection);
 }
 

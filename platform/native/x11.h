@@ -22,6 +22,10 @@ bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t feature);
 bool RequestMoveResize(xcb_window_t window, int x, int y, std::uint32_t direction, std::uint32_t button);
 // Asks for no task-bar or pager entry; before the window is mapped.
 void MarkSkipTaskbar(xcb_window_t window);
+// Asks to be shown on every workspace (sticky); before the window is mapped.
+// The window manager keeps both on the window, so that one started later (a
+// restart) reads them again.
+void MarkOnEveryWorkspace(xcb_window_t window);
 
 // Qt puts the program's name in _NET_WM_NAME when a title is empty: an empty
 // title must stay empty.

@@ -98,9 +98,10 @@ void HWND__::PlaceChanged(RECT placed) {
 
 void HWND__::applyFlags() { native->SetFlags({(style & WS_POPUP) != 0, (exStyle & WS_EX_TOOLWINDOW) != 0, topmost}); }
 
-HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner) {
+HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner, HWND ownerWindow) {
     if (!platform::native::ApplicationRunning()) return nullptr;
     auto* window = new HWND__(procedure, preTranslate, owner);
+    if (IsWindow(ownerWindow) && !ownerWindow->isControl()) window->native->SetOwner(*ownerWindow->native);
     liveWindows().insert(window);
     return window;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -51,8 +53,8 @@ protected:
 
     // The text of the clock's tool tip while one is shown; empty when none is.
     std::string shownToolTip(const Clock& clock) {
-        std::istringstream ids(display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
-                                         " 2>/dev/null"));
+        std::istringstream ids(
+            display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) + " 2>/dev/null"));
         std::string id;
         while (std::getline(ids, id)) {
             const std::string name = display.x("xprop -id " + id + " _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null");
@@ -61,6 +63,47 @@ protected:
             if (open != std::string::npos && close > open) return name.substr(open + 1, close - open - 1);
         }
         return "";
+    }
+
+    // Whether the window manager lists the feature in _NET_SUPPORTED (openbox
+    // has no sticky state: a window on every desktop says so by its desktop alone).
+    bool windowManagerSupports(const std::string& atom) {
+        std::string listed = display.x("xprop -root _NET_SUPPORTED");
+        for (char& c : listed)
+            if (c == '\n') c = ',';
+        return listed.find(" " + atom + ",") != std::string::npos;
+    }
+
+    // The clock's shown About box (its only window of 370 x 150): id and place.
+    struct Box {
+        unsigned long id;
+        Geometry place;
+    };
+    std::optional<Box> aboutBox(const Clock& clock) {
+        std::istringstream ids(display.x(SearchOwnWindows(clock.pid()) + " --name '^$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);) {
+            const std::string info = display.x("xwininfo -id " + id);
+            if (info.find("Width: 370") == std::string::npos || info.find("Height: 150") == std::string::npos) continue;
+            auto field = [&](const std::string& label) {
+                return std::atoi(info.c_str() + info.find(label) + label.size());
+            };
+            return Box{std::stoul(id), {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), 370, 150}};
+        }
+        return std::nullopt;
+    }
+
+    // Opens the About box from the clock's menu (its third row) and waits for it.
+    std::optional<Box> openAboutBox(const Clock& clock) {
+        const Geometry g = clock.geometry();
+        display.x("xdotool mousemove " + std::to_string(g.x + 40) + " " + std::to_string(g.y + 100) + " click 3");
+        const bool menu = eventually([&] {
+            return !display.x(SearchOwnWindows(clock.pid()) + " --name '^Velomire menu$' 2>/dev/null").empty();
+        });
+        if (!menu) return std::nullopt;
+        display.x("xdotool key --delay 60 Down Down Return");
+        std::optional<Box> box;
+        eventually([&] { return (box = aboutBox(clock)).has_value(); });
+        return box;
     }
 
     Picture clockPicture(const Clock& clock) {

@@ -210,6 +210,29 @@ TEST_F(ClockMenu, StartAtLogOnWritesAnEntryThatStartsThisProgramHereAndTheComman
     closeWithEsc(*clock);
 }
 
+// Here a program's file name has no extension to replace: a dot is part of it.
+TEST_F(ClockMenu, StartAtLogOnStartsTheProgramItselfWhateverDotsItsNameHas) {
+    const std::string folder = user.root() + "/programs";
+    std::filesystem::create_directories(folder);
+    for (const std::string name : {"velomire.bin", "Velomire-x86_64.AppImage", "velomire-1.2"}) {
+        const std::string program = folder + "/" + name;
+        std::filesystem::copy_file(VELOMIRE_BINARY, program);
+        user.writeSettings("[Settings]\nX=300\nY=200\n");
+        e2e::Clock clock(display, user, {}, {}, e2e::Launch{program});
+        ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+        openMenuOn(clock);
+        choose(Autostart);
+        const std::string entry = user.config() + "/autostart/Velomire.desktop";
+        ASSERT_TRUE(e2e::eventually([&] { return std::filesystem::exists(entry); })) << name << clock.output();
+        std::ifstream in(entry);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("Exec=\"" + program + "\"\n"), std::string::npos) << text.str();
+        std::filesystem::remove(entry);
+        closeWithEsc(clock);
+    }
+}
+
 TEST_F(ClockMenu, MoveThenArrowKeysAndEnterMoveTheClockAndTheCloseSavesThePlace) {
     auto clock = startClock(300, 200);
     openMenuOn(*clock);
@@ -281,24 +304,11 @@ TEST_F(ClockMenu, TheAboutBoxIsShapedAboveTheClockWhichIgnoresTheMouseUntilAClic
     choose(About);
     ASSERT_TRUE(menuGone());
     std::optional<e2e::Geometry> box;
-    ASSERT_TRUE(e2e::eventually(
-        [&] {
-            box = std::nullopt;
-            const std::string ids = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock->pid()) +
-                                              " --name '^$' 2>/dev/null");
-            std::istringstream lines(ids);
-            for (std::string id; std::getline(lines, id);) {
-                const std::string info = display.x("xwininfo -id " + id);
-                if (info.find("Width: 370") != std::string::npos && info.find("Height: 150") != std::string::npos) {
-                    auto field = [&](const std::string& label) {
-                        return std::atoi(info.c_str() + info.find(label) + label.size());
-                    };
-                    box = e2e::Geometry{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), 370, 150};
-                }
-            }
-            return box.has_value();
-        },
-        5s));
+    ASSERT_TRUE(e2e::eventually([&] {
+        const auto found = aboutBox(*clock);
+        if (found) box = found->place;
+        return found.has_value();
+    }));
     display.capture(box->x, box->y, 370, 150).save(user.root() + "/../velomire-about.png");
     const unsigned long root = display.rootWindow();
     EXPECT_EQ(display.windowAt(box->x + 2, box->y + 2), root) << "outside the circle";
@@ -318,6 +328,47 @@ TEST_F(ClockMenu, TheAboutBoxIsShapedAboveTheClockWhichIgnoresTheMouseUntilAClic
     EXPECT_TRUE(e2e::eventually([&] { return display.windowAt(box->x + 300, box->y + 75) == root; }, 3s))
         << "a click on the panel closes the box";
     closeWithEsc(*clock);
+}
+
+// The box is the clock's own: no task-bar or pager entry (fluxbox and icewm
+// would show an untitled one), kept above the clock, on every workspace with it.
+TEST_F(ClockMenu, TheAboutBoxIsOwnedByTheClockAboveItWithoutATaskbarEntryOnEveryWorkspace) {
+    auto clock = startClock(540, 450);
+    const auto box = openAboutBox(*clock);
+    ASSERT_TRUE(box.has_value()) << clock->output();
+    const auto property = [&](const std::string& name) {
+        return display.x("xprop -id " + std::to_string(box->id) + " " + name);
+    };
+    const std::string owner = property("WM_TRANSIENT_FOR");
+    const auto id = owner.find("# ");
+    EXPECT_EQ(id == std::string::npos ? 0 : std::strtoul(owner.c_str() + id + 2, nullptr, 0), clock->window()) << owner;
+    EXPECT_NE(property("_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos)
+        << property("_NET_WM_WINDOW_TYPE");
+    const std::string state = property("_NET_WM_STATE");
+    for (const std::string flag : {"SKIP_TASKBAR", "SKIP_PAGER", "ABOVE", "STICKY"})
+        if (windowManagerSupports("_NET_WM_STATE_" + flag)) {
+            EXPECT_NE(state.find("_NET_WM_STATE_" + flag), std::string::npos) << flag << ": " << state;
+        }
+    EXPECT_NE(property("_NET_WM_DESKTOP").find("= 4294967295"), std::string::npos) << property("_NET_WM_DESKTOP");
+    // Where they overlap, the box is seen: the clock's centre lies under its circle.
+    const e2e::Geometry g = clock->geometry();
+    EXPECT_EQ(display.windowAt(g.x + 75, g.y + 75), display.windowAt(box->place.x + 300, box->place.y + 75));
+
+    display.x("wmctrl -s 1");
+    ASSERT_TRUE(e2e::eventually(
+        [&] { return display.x("xprop -root _NET_CURRENT_DESKTOP").find("= 1") != std::string::npos; }));
+    for (const unsigned long window : {box->id, clock->window()})
+        EXPECT_TRUE(e2e::eventually([&] {
+            return display.x("xwininfo -id " + std::to_string(window)).find("IsViewable") != std::string::npos;
+        })) << window
+            << " is not on the second workspace";
+    // openbox takes the first clicks after a switch for its desktop popup.
+    const std::string clickOnThePicture = "xdotool mousemove " + std::to_string(box->place.x + 75) + " " +
+                                          std::to_string(box->place.y + 75) + " click 1 sleep 0.2";
+    EXPECT_TRUE(e2e::eventually([&] { return display.x(clickOnThePicture), !aboutBox(*clock).has_value(); }))
+        << "a click on the picture closes the box";
+    ::kill(clock->pid(), SIGTERM);
+    EXPECT_EQ(clock->waitForExit(5s), std::optional<int>(0)) << clock->output();
 }
 
 // ---- The characters ----

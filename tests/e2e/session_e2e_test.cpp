@@ -52,6 +52,20 @@ TEST_P(EndingSignals, RunTheClosePathAndKeepTheNewPlace) {
     EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
 }
 
+// The About box's own loop must not keep the process alive after the close.
+TEST_P(EndingSignals, WithTheAboutBoxOpenCloseItAndTheClockAndKeepTheNewPlace) {
+    user.writeSettings("[Settings]\nSound=7\n");
+    e2e::Clock clock(display, user);
+    dragToNewPlace(clock);
+    ASSERT_TRUE(openAboutBox(clock).has_value()) << "no About box: " << clock.output();
+    ::kill(clock.pid(), GetParam().number);
+    const auto code = clock.waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end; its About box is "
+                                  << (aboutBox(clock) ? "still shown" : "gone");
+    EXPECT_EQ(*code, 0) << clock.output();
+    EXPECT_EQ(user.settings(), (Settings{{"X", "926"}, {"Y", "224"}, {"Person", ""}, {"Sound", "7"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Clock, EndingSignals,
                          ::testing::Values(EndingSignal{"Sigterm", SIGTERM}, EndingSignal{"Sigint", SIGINT},
                                            EndingSignal{"Sighup", SIGHUP}),
@@ -100,6 +114,14 @@ TEST_F(ManagedSession, TheEndOfSessionWithTheMenuOpenClosesInOrder) {
     ASSERT_TRUE(e2e::eventually([&] {
         return !display.x(e2e::SearchOwnWindows(clock.pid()) + " --name '^Velomire menu$' 2>/dev/null").empty();
     })) << "no menu";
+    manager.endSession();
+    expectClosedInOrder(clock);
+}
+
+TEST_F(ManagedSession, TheEndOfSessionWithTheAboutBoxOpenClosesInOrder) {
+    e2e::Clock clock(display, user, {{"SESSION_MANAGER", manager.address()}});
+    joinAndMove(clock);
+    ASSERT_TRUE(openAboutBox(clock).has_value()) << "no About box: " << clock.output();
     manager.endSession();
     expectClosedInOrder(clock);
 }

@@ -40,6 +40,40 @@ TEST_F(ClockWindow, FreshUserGetsTheTopRightPlaceTheEllipseAndNoTaskbarButton) {
     closeWithEsc(clock);
 }
 
+// A tool window is on every workspace; a restarted window manager reads that
+// from the window again.
+TEST_F(ClockWindow, TheClockIsOnEveryWorkspaceAlsoAfterTheWindowManagerRestarts) {
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 1126; }));
+    const e2e::Bitmap face = e2e::readBmp(std::string(VELOMIRE_SOURCE_DIR) + "/res/bitmap130.bmp");
+    const auto dialShows = [&] {
+        const e2e::Picture shown = display.capture(1126, 4, 150, 150);
+        return shown.at(8, 75) == face.at(8, 75) && shown.at(141, 75) == face.at(141, 75);
+    };
+    for (const char* before : {"", "openbox --restart"}) {
+        if (*before) {
+            display.x(before);
+            e2e::run("sleep 1");
+        }
+        EXPECT_NE(clock.property("_NET_WM_DESKTOP").find("= 4294967295"), std::string::npos)
+            << before << ": " << clock.property("_NET_WM_DESKTOP");
+        if (windowManagerSupports("_NET_WM_STATE_STICKY")) {
+            EXPECT_NE(clock.property("_NET_WM_STATE").find("_NET_WM_STATE_STICKY"), std::string::npos)
+                << before << ": " << clock.property("_NET_WM_STATE");
+        }
+        display.x("wmctrl -s 1");
+        ASSERT_TRUE(e2e::eventually(
+            [&] { return display.x("xprop -root _NET_CURRENT_DESKTOP").find("= 1") != std::string::npos; }));
+        EXPECT_TRUE(e2e::eventually([&] {
+            return display.x("xwininfo -id " + std::to_string(clock.window())).find("IsViewable") != std::string::npos;
+        })) << before << ": not mapped on the second workspace";
+        EXPECT_TRUE(e2e::eventually(dialShows)) << before << ": the dial is not seen on the second workspace";
+        display.x("wmctrl -s 0");
+    }
+    closeWithEsc(clock);
+}
+
 TEST_F(ClockWindow, EnterDoesNothingAndEscClosesAndSavesTheSettings) {
     e2e::Clock clock(display, user);
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();

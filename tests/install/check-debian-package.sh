@@ -22,6 +22,8 @@ depends="$(field Depends)"
 for needed in fonts-liberation libc6 libopenal1 libqt6widgets6 libx11-6; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+# What makes the menu's links and help page open comes with an installation by apt.
+grep -qE "(^|, )xdg-utils( |,|$)" <<<"$(field Recommends)" || fail "Recommends lacks xdg-utils: $(field Recommends)"
 
 echo "The package holds:"
 dpkg-deb --contents "$package"
@@ -36,6 +38,17 @@ grep -q '^Path=' "$desktop" && fail "the launcher entry still names a working di
 [ "$(field Recommends)" = qt6-image-formats-plugins ] || fail "Recommends is '$(field Recommends)'"
 expect_clean "desktop-file-validate" desktop-file-validate "$desktop"
 expect_clean "man --warnings" render_manual "$scratch/root/usr/share/man/man1/velomire.1.gz"
+
+# One licence and one contact address: the copyright file, the metainfo, the
+# maintainer and the About text compiled into the program.
+copyright="$scratch/root/usr/share/doc/velomire/copyright"
+metainfo="$scratch/root/usr/share/metainfo/org.quenbrak.velomire.metainfo.xml"
+grep -qx "License: GPL-3.0-or-later" "$copyright" || fail "the copyright file names another licence"
+grep -qF "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" || fail "the metainfo names another licence"
+address="$(field Maintainer | sed -n 's/.*<\(.*\)>.*/\1/p')"
+[ -n "$address" ] || fail "the maintainer has no address: $(field Maintainer)"
+grep -qF "<update_contact>$address</update_contact>" "$metainfo" || fail "the metainfo's contact is not $address"
+grep -qaF "Связь: $address" "$scratch/root/usr/bin/velomire" || fail "the About text does not name $address"
 
 lintian --fail-on error "$package" || fail "lintian reports errors"
 finish

@@ -252,4 +252,20 @@ TEST_F(StartupEntry, WhatTheFormatCannotCarryWritesNothing) {
     }
 }
 
+// The entry's name is bytes: one that UTF-16 does not carry exactly would be
+// written under another name, where the check mark never looks.
+TEST_F(StartupEntry, ALinkPathThatDoesNotConvertExactlyWritesNothingAnywhere) {
+    for (const std::string folder :
+         {"\xff\xfe", "Caf\xe9", "overlong\xc0\xaf", "surrogate\xed\xa0\x80", "cut\xe2\x82"}) {
+        const std::string link = cwd.path(folder + "/autostart/Velomire.desktop");
+        ClockDialog::CreateShortcut(link.c_str(), "/opt/velomire", "/home/u", "/opt/velomire", 0);
+        EXPECT_TRUE(std::filesystem::is_empty(cwd.path(""))) << "something was written for " << folder;
+        for (const auto& written : std::filesystem::directory_iterator(cwd.path("")))
+            std::filesystem::remove_all(written);
+    }
+    const std::string link = cwd.path("Часы \xef\xbb\xbf/autostart/Velomire.desktop");
+    ClockDialog::CreateShortcut(link.c_str(), "/opt/velomire", "/home/u", "/opt/velomire", 0);
+    EXPECT_TRUE(std::filesystem::exists(link)) << "valid UTF-8 is written where it says";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // application name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/framework.h"
@@ -164,7 +165,7 @@ TEST(Application, NameComesFromTheStringTableOrElseTheExecutable) {
         ASSERT_TRUE(AfxWinInit());
         EXPECT_STREQ(app.m_pszAppName, "velomire_tests") << "the executable's name without extension";
         EXPECT_STREQ(AfxGetAppName(), "velomire_tests");
-        EXPECT_NE(std::string(app.m_pszHelpFilePath).find("/velomire_tests.hlp"), std::string::npos);
+        EXPECT_EQ(std::string(app.m_pszHelpFilePath), std::filesystem::canonical("/proc/self/exe").string() + ".hlp");
     }
     platform::testing::ClearResourceOverrides();
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "gfx_bmp_builder.h"
@@ -124,6 +125,48 @@ TEST(CharacterSwitchingCommands, AFileGoneSinceTheMenuOpenedGivesTheBoxAndThenPu
     EXPECT_EQ(boxes[0].text, "Ошибка запуска Velomire\nНе могу загрузить изображение персонажа");
     EXPECT_EQ(boxes[0].type, MB_ICONERROR);
 }
+
+// Without the built-in character the clock cannot go on: it ends, with one
+// error box, after its end when Pumpkinette was chosen, before the fallback
+// when a file failed first.
+struct Unloadable {
+    const char* name;
+    UINT command;
+    bool clockShownAtTheBox;
+};
+
+void PrintTo(const Unloadable& c, std::ostream* out) { *out << c.name; }
+
+class CharacterSwitchingWithoutPumpkinette : public ::testing::TestWithParam<Unloadable> {};
+
+TEST_P(CharacterSwitchingWithoutPumpkinette, EndsTheClockWithOneBoxAndNoRestart) {
+    const Unloadable& c = GetParam();
+    WorkingDirectory cwd;
+    writeStrip(cwd, "pCat05.bmp", 400, 120);
+    std::vector<platform::testing::ShownMessageBox> boxes;
+    std::vector<bool> clockShown;
+    const INT_PTR result = withRunningClock([&](ClockDialog& clock) {
+        clock.ScanCharacters();
+        ::unlink("pCat05.bmp");
+        platform::testing::OverrideResource("BITMAP", IDB_PUMPKINETTE, std::nullopt);
+        platform::testing::CaptureMessageBoxes(&boxes, [&] { clockShown.push_back(IsWindowVisible(clock.m_hWnd)); });
+        clock.OnCharacter(c.command);
+        platform::testing::CaptureMessageBoxes(nullptr);
+        platform::testing::ClearResourceOverrides();
+        EXPECT_FALSE(IsWindowVisible(clock.m_hWnd)) << "the clock's dialog has ended";
+        EXPECT_EQ(WaitForSingleObject(clock.m_threadIdle, 0), WAIT_OBJECT_0) << "the animation stays stopped";
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Ошибка запуска Velomire\nНе могу загрузить изображение персонажа");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+    EXPECT_EQ(clockShown, std::vector<bool>{c.clockShownAtTheBox});
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, CharacterSwitchingWithoutPumpkinette,
+                         ::testing::Values(Unloadable{"PumpkinetteChosen", ID_CHARACTER_BUILTIN, false},
+                                           Unloadable{"AFileFailingThenPumpkinette", ID_CHARACTER_FIRST, true}),
+                         [](const ::testing::TestParamInfo<Unloadable>& info) { return std::string(info.param.name); });
 
 long residentKilobytes() {
     std::ifstream statm("/proc/self/statm");

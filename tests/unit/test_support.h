@@ -78,17 +78,18 @@ private:
 };
 
 // Runs the clock window, does the work on its user-interface thread, then closes
-// the clock with Esc.
-inline void withRunningClock(const std::function<void(ClockDialog&)>& work) {
+// the clock with Esc unless the work ended it; the clock's result.
+inline INT_PTR withRunningClock(const std::function<void(ClockDialog&)>& work) {
     platform::testing::StartGuiForTests();
     ConfigHome home;
     ClockDialog dialog;
     platform::testing::RunSoon([&] {
         work(dialog);
+        if (!IsWindowVisible(dialog.m_hWnd)) return;
         MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
         dialog.PreTranslateMessage(&escape);
     });
-    dialog.DoModal();
+    return dialog.DoModal();
 }
 
 }  // namespace test_support
