@@ -19,4 +19,8 @@ int OpenRegularFile(const char* path, std::int64_t& size);
 // holds more than maxBytes (refused before anything is read).
 std::optional<std::string> ReadRegularFile(const char* path, std::size_t maxBytes);
 
+// Writes every byte to the descriptor, through short writes and signals;
+// false when the system refuses one.
+bool WriteWhole(int fd, const std::string& bytes);
+
 }  // namespace platform

@@ -172,17 +172,6 @@ void removeStaleTemporaries(const std::string& file) {
         if (isOurTemporary(it->path().filename().string(), fileName)) std::filesystem::remove(it->path(), error);
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A settings file that is a link (a dotfile manager's) is written where it leads,
 // so the link stays; its mode stays too.
 bool replaceFile(const std::string& link, const std::string& contents) {
@@ -192,7 +181,7 @@ bool replaceFile(const std::string& link, const std::string& contents) {
     std::string temp = file + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, mode) == 0 && platform::WriteWhole(fd, contents) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());

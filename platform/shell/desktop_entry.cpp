@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/kernel/outside_file.h"
+
 namespace platform {
 namespace {
 
@@ -95,7 +97,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
-    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    bool written = WriteWhole(fd, text);
     written = ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
     if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;

@@ -157,14 +157,15 @@ TEST_F(RunningClock, UncoveredAfterSecondsItShowsTheCurrentSecondHandAtOnce) {
 }
 
 // On another desktop the clock neither draws nor puts anything; back on its
-// own, it shows the time of then at once, and goes on.
+// own, it shows the time of then at once, and goes on. (It is on every desktop
+// unless its user pins it to one, as here.)
 TEST_F(RunningClock, BackFromAnotherDesktopItShowsTheCurrentSecondHandAtOnceAndGoesOn) {
     e2e::Clock clock(display, user);
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
     const auto viewable = [&] {
         return display.x("xwininfo -id " + std::to_string(clock.window())).find("IsViewable") != std::string::npos;
     };
-    display.x("xdotool set_desktop 1");
+    display.x("xdotool set_desktop_for_window " + std::to_string(clock.window()) + " 0 set_desktop 1");
     ASSERT_TRUE(e2e::eventually([&] { return !viewable(); })) << "the clock stayed in sight";
     run("sleep 3");
 

@@ -84,9 +84,13 @@ protected:
         const std::string out = user.root() + "/drag.out";
         std::vector<std::string> argv{VELOMIRE_TEST_DRAG_SOURCE};
         argv.insert(argv.end(), files.begin(), files.end());
-        const pid_t source = e2e::spawn(
-            argv, {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", user.root()}},
-            user.root(), out);
+        // The test's own drag source: what Qt's drag leaves at its end is not ours to report.
+        const pid_t source = e2e::spawn(argv,
+                                        {{"DISPLAY", display.name()},
+                                         {"QT_QPA_PLATFORM", "xcb"},
+                                         {"XDG_RUNTIME_DIR", user.root()},
+                                         {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                        user.root(), out);
         EXPECT_TRUE(e2e::eventually(
             [&] { return !display.x("xdotool search --onlyvisible --name '^drag source$' 2>/dev/null").empty(); }));
         const std::string id = display.x("xdotool search --onlyvisible --name '^drag source$' | head -1");

@@ -483,6 +483,7 @@ TEST_F(ClockMenu, HomeAndEndGoToTheFirstAndTheLastItem) {
     keys("End Home Return");  // the date and time settings
     EXPECT_EQ(recorded(bin, "gnome-control-center"), "datetime\n");
     ASSERT_TRUE(menuGone());
+    e2e::run("sleep 0.5");  // the settings program's start may take the pointer's first press
     openMenuOn(*clock);
     keys("Home End Return");  // "Закрыть"
     const auto code = clock->waitForExit(5s);

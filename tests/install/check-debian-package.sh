@@ -23,7 +23,10 @@ for needed in fonts-liberation libc6 libopenal1 libqt6widgets6 libx11-6; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 # What makes the menu's links and help page open comes with an installation by apt.
-grep -qE "(^|, )xdg-utils( |,|$)" <<<"$(field Recommends)" || fail "Recommends lacks xdg-utils: $(field Recommends)"
+# The links and the help page open through xdg-open; WebP characters need Qt's reader.
+for recommended in xdg-utils qt6-image-formats-plugins; do
+    grep -qE "(^|, )$recommended( |,|$)" <<<"$(field Recommends)" || fail "Recommends lacks $recommended: $(field Recommends)"
+done
 
 echo "The package holds:"
 dpkg-deb --contents "$package"
@@ -35,7 +38,6 @@ dpkg-deb --contents "$package" | awk '$2 != "root/root" { exit 1 }' || fail "fil
 dpkg-deb --extract "$package" "$scratch/root"
 desktop="$scratch/root/usr/share/applications/velomire.desktop"
 grep -q '^Path=' "$desktop" && fail "the launcher entry still names a working directory"
-[ "$(field Recommends)" = qt6-image-formats-plugins ] || fail "Recommends is '$(field Recommends)'"
 expect_clean "desktop-file-validate" desktop-file-validate "$desktop"
 expect_clean "man --warnings" render_manual "$scratch/root/usr/share/man/man1/velomire.1.gz"
 
