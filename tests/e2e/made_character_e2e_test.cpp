@@ -144,7 +144,8 @@ TEST_F(MadeCharacter, APictureUsingMagentaShowsItAndNotTheKeyChosenInstead) {
     user.writeSettings("[Settings]\nX=300\nY=200\nPerson=Jester\n");
     e2e::Clock clock(display, user);
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
-    EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kMagenta) > 1000 && shown(clock, kBlue) > 1000; }))
+    // Each half is 25 x 50 pixels; the hands may lie over a good part of one.
+    EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kMagenta) > 500 && shown(clock, kBlue) > 500; }))
         << "both halves of the picture";
     EXPECT_EQ(shown(clock, key, user.root() + "/../velomire-magenta-character.png"), 0) << "the key is transparent";
     closeWithEsc(clock);
