@@ -1,0 +1,283 @@
+#include "platform/native/wayland/layer_shell.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace platform::native::wayland {
+
+namespace {
+
+// Version 4 brings keyboard interactivity on demand.
+constexpr std::uint32_t kLayerShellVersion = 4;
+
+QPlatformNativeInterface& Native() { return *QGuiApplication::platformNativeInterface(); }
+
+void* ResourceOfApplication(const char* name) { return Native().nativeResourceForIntegration(name); }
+
+wl_surface* SurfaceOf(const QWidget& widget) {
+    QWindow* window = widget.windowHandle();
+    return window ? static_cast<wl_surface*>(Native().nativeResourceForWindow("surface", window)) : nullptr;
+}
+
+// The globals this module binds itself. They and every object made from them
+// start on a queue of their own, so that waiting for a surface's first
+// configure dispatches nothing of Qt's; an object moves to Qt's queue, which Qt
+// dispatches on this thread, once configured.
+struct Globals {
+    wl_display* display = nullptr;
+    wl_event_queue* queue = nullptr;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+    std::uint32_t layerShellVersion = 0;
+    xdg_wm_base* wmBase = nullptr;      // on Qt's queue, where it answers pings
+    xdg_wm_base* wmBaseHere = nullptr;  // the same, making its objects on our queue
+};
+
+void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+    auto& globals = *static_cast<Globals*>(data);
+    if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+        globals.layerShellVersion = std::min(version, kLayerShellVersion);
+        globals.layerShell = static_cast<zwlr_layer_shell_v1*>(
+            wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, globals.layerShellVersion));
+    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+        globals.wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    }
+}
+
+void OnGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+
+const wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemoved};
+
+void OnPing(void*, xdg_wm_base* wmBase, std::uint32_t serial) { xdg_wm_base_pong(wmBase, serial); }
+
+const xdg_wm_base_listener kWmBaseListener{OnPing};
+
+template <class Proxy>
+Proxy* WrapperOnQueue(Proxy* proxy, wl_event_queue* queue) {
+    auto* wrapper = static_cast<Proxy*>(wl_proxy_create_wrapper(proxy));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    return wrapper;
+}
+
+template <class Proxy>
+void MoveToQtQueue(Proxy* proxy) {
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(proxy), nullptr);
+}
+
+Globals* Bind() {
+    auto* display = static_cast<wl_display*>(ResourceOfApplication("wl_display"));
+    if (!display) return nullptr;
+    auto* globals = new Globals{.display = display, .queue = wl_display_create_queue(display)};
+    auto* displayHere = WrapperOnQueue(display, globals->queue);
+    wl_registry* registry = wl_display_get_registry(displayHere);
+    wl_proxy_wrapper_destroy(displayHere);
+    wl_registry_add_listener(registry, &kRegistryListener, globals);
+    wl_display_roundtrip_queue(display, globals->queue);
+    wl_registry_destroy(registry);
+    if (globals->wmBase) {
+        globals->wmBaseHere = WrapperOnQueue(globals->wmBase, globals->queue);
+        xdg_wm_base_add_listener(globals->wmBase, &kWmBaseListener, nullptr);
+        MoveToQtQueue(globals->wmBase);
+    }
+    return globals;
+}
+
+// Bound once and kept: the objects belong to Qt's connection, which outlives
+// every window.
+Globals* TheGlobals() {
+    static Globals* const globals = QGuiApplication::platformName().startsWith("wayland") ? Bind() : nullptr;
+    return globals;
+}
+
+void WaitUntil(const Globals& globals, const bool& configured) {
+    while (!configured && wl_display_roundtrip_queue(globals.display, globals.queue) >= 0) {
+    }
+}
+
+// A role this module gave a window's wl_surface. It goes before Qt destroys
+// the surface, which Qt does whenever the window hides.
+class Role : public QObject {
+public:
+    explicit Role(QWidget& widget) : QObject(widget.windowHandle()), m_widget(widget) {
+        widget.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide || IsSurfaceAboutToGo(*event)) delete this;
+        return false;
+    }
+
+    QWidget& m_widget;
+    bool m_configured = false;
+
+private:
+    static bool IsSurfaceAboutToGo(const QEvent& event) {
+        return event.type() == QEvent::PlatformSurface &&
+               static_cast<const QPlatformSurfaceEvent&>(event).surfaceEventType() ==
+                   QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed;
+    }
+};
+
+template <class T>
+T* RoleOf(const QWidget& widget) {
+    if (QWindow* window = widget.windowHandle())
+        for (QObject* child : window->children())
+            if (auto* role = dynamic_cast<T*>(child)) return role;
+    return nullptr;
+}
+
+class Overlay : public Role {
+public:
+    Overlay(QWidget& widget, zwlr_layer_surface_v1* surface) : Role(widget), m_surface(surface) {
+        zwlr_layer_surface_v1_add_listener(surface, &kListener, this);
+    }
+    ~Overlay() override { zwlr_layer_surface_v1_destroy(m_surface); }
+
+    void Show(const Globals& globals, QPoint margins) {
+        zwlr_layer_surface_v1_set_size(m_surface, m_widget.width(), m_widget.height());
+        zwlr_layer_surface_v1_set_anchor(m_surface,
+                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+        zwlr_layer_surface_v1_set_exclusive_zone(m_surface, -1);
+        if (globals.layerShellVersion >= ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION)
+            zwlr_layer_surface_v1_set_keyboard_interactivity(m_surface,
+                                                             ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND);
+        Move(margins);
+        WaitUntil(globals, m_configured);
+        MoveToQtQueue(m_surface);
+    }
+
+    void Move(QPoint margins) {
+        zwlr_layer_surface_v1_set_margin(m_surface, margins.y(), 0, 0, margins.x());
+        wl_surface_commit(SurfaceOf(m_widget));
+        // Qt reports input at the window's place plus the surface-local point.
+        m_widget.move(m_widget.screen()->geometry().topLeft() + margins);
+    }
+
+    void AdoptPopup(xdg_popup* popup) { zwlr_layer_surface_v1_get_popup(m_surface, popup); }
+
+private:
+    static void OnConfigure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t,
+                            std::uint32_t) {
+        zwlr_layer_surface_v1_ack_configure(surface, serial);
+        static_cast<Overlay*>(data)->m_configured = true;
+    }
+    static void OnClosed(void* data, zwlr_layer_surface_v1*) { static_cast<Overlay*>(data)->m_widget.hide(); }
+    static constexpr zwlr_layer_surface_v1_listener kListener{OnConfigure, OnClosed};
+
+    zwlr_layer_surface_v1* m_surface;
+};
+
+xdg_positioner* PositionerAt(const Globals& globals, QPoint at, QSize size) {
+    xdg_positioner* positioner = xdg_wm_base_create_positioner(globals.wmBaseHere);
+    xdg_positioner_set_size(positioner, size.width(), size.height());
+    xdg_positioner_set_anchor_rect(positioner, at.x(), at.y(), 1, 1);
+    xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
+    xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+    xdg_positioner_set_constraint_adjustment(
+        positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y |
+                        XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y);
+    return positioner;
+}
+
+class Popup : public Role {
+public:
+    Popup(QWidget& widget, const QWidget& overlay, xdg_surface* surface, xdg_popup* popup)
+        : Role(widget), m_overlay(overlay), m_surface(surface), m_popup(popup) {
+        xdg_surface_add_listener(surface, &kSurfaceListener, this);
+        xdg_popup_add_listener(popup, &kPopupListener, this);
+    }
+    ~Popup() override {
+        xdg_popup_destroy(m_popup);
+        xdg_surface_destroy(m_surface);
+    }
+
+    void Show(const Globals& globals) {
+        GrabTheLastPress();
+        wl_surface_commit(SurfaceOf(m_widget));
+        WaitUntil(globals, m_configured);
+        MoveToQtQueue(m_surface);
+        MoveToQtQueue(m_popup);
+    }
+
+private:
+    // Qt's seat and the serial of its last input event; with none (no input
+    // yet) the popup shows without a grab.
+    void GrabTheLastPress() {
+        auto* seat = static_cast<wl_seat*>(ResourceOfApplication("wl_seat"));
+        const auto serial = static_cast<std::uint32_t>(reinterpret_cast<quintptr>(ResourceOfApplication("serial")));
+        if (seat && serial) xdg_popup_grab(m_popup, seat, serial);
+    }
+
+    static void OnSurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+        xdg_surface_ack_configure(surface, serial);
+        static_cast<Popup*>(data)->m_configured = true;
+    }
+    static void OnPopupConfigure(void* data, xdg_popup*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t) {
+        auto& self = *static_cast<Popup*>(data);
+        self.m_widget.move(self.m_overlay.pos() + QPoint(x, y));
+    }
+    static void OnPopupDone(void* data, xdg_popup*) { static_cast<Popup*>(data)->m_widget.hide(); }
+    static constexpr xdg_surface_listener kSurfaceListener{OnSurfaceConfigure};
+    // Bound at version 1, which has no repositioning.
+    static constexpr xdg_popup_listener kPopupListener{OnPopupConfigure, OnPopupDone, nullptr};
+
+    const QWidget& m_overlay;
+    xdg_surface* m_surface;
+    xdg_popup* m_popup;
+};
+
+}  // namespace
+
+void LeaveBypassingWindowsWithoutRole() { qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1"); }
+
+bool LayerShellOffered() {
+    const Globals* globals = TheGlobals();
+    return globals && globals->layerShell;
+}
+
+bool ShowOverlay(QWidget& window, QPoint margins) {
+    wl_surface* surface = SurfaceOf(window);
+    if (!LayerShellOffered() || !surface) return false;
+    const Globals& globals = *TheGlobals();
+    auto* output = static_cast<wl_output*>(Native().nativeResourceForScreen("output", window.screen()));
+    zwlr_layer_surface_v1* layerSurface = zwlr_layer_shell_v1_get_layer_surface(
+        globals.layerShell, surface, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "velomire");
+    (new Overlay(window, layerSurface))->Show(globals, margins);
+    return true;
+}
+
+void MoveOverlay(QWidget& window, QPoint margins) {
+    if (Overlay* overlay = RoleOf<Overlay>(window)) {
+        overlay->Move(margins);
+        wl_display_flush(TheGlobals()->display);
+    }
+}
+
+bool ShowPopup(QWidget& popup, QWidget& overlay, QPoint at) {
+    wl_surface* surface = SurfaceOf(popup);
+    auto* parent = RoleOf<Overlay>(overlay);
+    if (!parent || !surface || !TheGlobals()->wmBaseHere) return false;
+    const Globals& globals = *TheGlobals();
+    xdg_surface* xdgSurface = xdg_wm_base_get_xdg_surface(globals.wmBaseHere, surface);
+    xdg_positioner* positioner = PositionerAt(globals, at, popup.size());
+    xdg_popup* xdgPopup = xdg_surface_get_popup(xdgSurface, nullptr, positioner);
+    xdg_positioner_destroy(positioner);
+    parent->AdoptPopup(xdgPopup);
+    (new Popup(popup, overlay, xdgSurface, xdgPopup))->Show(globals);
+    return true;
+}
+
+}  // namespace platform::native::wayland

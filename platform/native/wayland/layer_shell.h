@@ -1,0 +1,41 @@
+// Windows as surfaces of the wlr layer shell (zwlr_layer_shell_v1), where Qt
+// runs on Wayland and the compositor offers it: an overlay above every window
+// on every workspace, with no task-bar entry, placed by its own margins, and
+// popups that belong to it.
+//
+// Qt 6.4 has no client for the protocol, so Qt makes the wl_surface and paints
+// it while this module gives it its role. Qt leaves a window without a role of
+// its own only when it is marked Qt::BypassWindowManagerHint and
+// LeaveBypassingWindowsWithoutRole was called; every window passed here must be
+// such a top-level widget, and each Show* must come right after the widget's
+// show(), before the event loop runs again and Qt attaches its first picture.
+#pragma once
+
+#include <QPoint>
+
+class QWidget;
+
+namespace platform::native::wayland {
+
+// Before the application object is made.
+void LeaveBypassingWindowsWithoutRole();
+
+// Whether the application runs on Wayland and the compositor offers the layer
+// shell (binds it on the first call).
+bool LayerShellOffered();
+
+// Makes the shown window a surface of the overlay layer, anchored to the output's
+// top-left corner at margins, reserving nothing, taking the keyboard when the
+// user focuses it. Its input region is its mask (QWidget::setMask). False where
+// the layer shell is not offered.
+bool ShowOverlay(QWidget& window, QPoint margins);
+// Moves a window shown by ShowOverlay: the compositor moves nothing itself.
+void MoveOverlay(QWidget& window, QPoint margins);
+
+// Makes the shown popup an xdg_popup of overlay, its top-left corner at `at`
+// (overlay-local) or as near as fits on the output, with the grab of the last
+// press where there was one, so that a press elsewhere dismisses it. The popup
+// hides when the compositor dismisses it.
+bool ShowPopup(QWidget& popup, QWidget& overlay, QPoint at);
+
+}  // namespace platform::native::wayland
