@@ -107,28 +107,30 @@ void WaitUntil(const Globals& globals, const bool& configured) {
 }
 
 // A role this module gave a window's wl_surface. It goes before Qt destroys
-// the surface, which Qt does whenever the window hides.
+// the surface, which Qt does whenever the window hides: QWindow says it is
+// hidden before its platform window hides, and about the surface's end before
+// the platform window goes.
 class Role : public QObject {
 public:
     explicit Role(QWidget& widget) : QObject(widget.windowHandle()), m_widget(widget) {
-        widget.windowHandle()->installEventFilter(this);
+        QWindow& window = *widget.windowHandle();
+        window.installEventFilter(this);
+        connect(&window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible) delete this;
+        });
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide || IsSurfaceAboutToGo(*event)) delete this;
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            delete this;
         return false;
     }
 
     QWidget& m_widget;
     bool m_configured = false;
-
-private:
-    static bool IsSurfaceAboutToGo(const QEvent& event) {
-        return event.type() == QEvent::PlatformSurface &&
-               static_cast<const QPlatformSurfaceEvent&>(event).surfaceEventType() ==
-                   QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed;
-    }
 };
 
 template <class T>
