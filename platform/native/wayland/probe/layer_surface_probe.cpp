@@ -4,15 +4,18 @@
 //   menu X Y     opens a menu as its popup at X, Y (window-local)
 //   quit
 // It answers each line, and its start, with "ok" or "failed" once the
-// compositor has the request.
+// compositor has the request. A right press on the window opens the menu
+// there, as the clock's does.
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -27,6 +30,8 @@ const QColor kFace(0xe0, 0x30, 0x20);
 
 class RoundWindow : public QWidget {
 public:
+    std::function<void(QPoint)> onRightPress;
+
     RoundWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::BypassWindowManagerHint) {
         setAttribute(Qt::WA_TranslucentBackground);
         setFixedSize(kSide, kSide);
@@ -40,6 +45,9 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(kFace);
         painter.drawEllipse(rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) onRightPress(event->position().toPoint());
     }
 };
 
@@ -62,6 +70,12 @@ int main(int argc, char** argv) {
     menu.setWindowFlags(menu.windowFlags() | Qt::BypassWindowManagerHint);
     for (const char* item : {"Первый", "Второй", "Третий"}) menu.addAction(QString::fromUtf8(item));
 
+    const auto openMenu = [&](QPoint at) {
+        menu.popup(window.mapToGlobal(at));
+        return wayland::ShowPopup(menu, window, at);
+    };
+    window.onRightPress = openMenu;
+
     QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
     QTextStream lines(stdin);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -72,8 +86,7 @@ int main(int argc, char** argv) {
             wayland::MoveOverlay(window, QPoint(x, y));
             Answer(true);
         } else if (command == "menu") {
-            menu.popup(window.mapToGlobal(QPoint(x, y)));
-            Answer(wayland::ShowPopup(menu, window, QPoint(x, y)));
+            Answer(openMenu(QPoint(x, y)));
         } else {
             application.quit();
         }
