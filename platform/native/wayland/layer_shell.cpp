@@ -7,11 +7,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
-#include <wayland-client.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <wayland-client.h>
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"

@@ -3,12 +3,16 @@
 // on every workspace, with no task-bar entry, placed by its own margins, and
 // popups that belong to it.
 //
-// Qt 6.4 has no client for the protocol, so Qt makes the wl_surface and paints
-// it while this module gives it its role. Qt leaves a window without a role of
-// its own only when it is marked Qt::BypassWindowManagerHint and
-// LeaveBypassingWindowsWithoutRole was called; every window passed here must be
-// such a top-level widget, and each Show* must come right after the widget's
-// show(), before the event loop runs again and Qt attaches its first picture.
+// Qt 6.4 has no client for the protocol, and Debian ships no private headers
+// of QtWaylandClient, so no shell integration plugin of our own can be built.
+// Instead Qt makes the wl_surface, paints it and reads its input as for any
+// window, while this module gives it its role over libwayland-client, with
+// Qt's connection and surface from Qt's native interface. Qt leaves a window
+// without a role of its own only when it is marked Qt::BypassWindowManagerHint
+// and LeaveBypassingWindowsWithoutRole was called; every window passed here
+// must be such a top-level widget, and each Show* must come right after the
+// widget's show(), before the event loop runs again and Qt attaches its first
+// picture.
 #pragma once
 
 #include <QPoint>

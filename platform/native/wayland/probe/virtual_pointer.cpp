@@ -3,13 +3,12 @@
 //   move X Y       to the output's point X, Y
 //   click BUTTON   press and release: left, right
 // Each line is answered with "ok" once the compositor has handled it.
-#include <linux/input-event-codes.h>
-#include <wayland-client.h>
-
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <linux/input-event-codes.h>
 #include <string>
+#include <wayland-client.h>
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
