@@ -111,14 +111,28 @@ int ScreenDepth();
 
 // ---- Windows ----
 
-// Qt's key codes are turned into virtual keys before the sink sees them.
+// Input as the system reports it, before any window message is made of it.
+enum class MouseButton { NoButton, Left, Right, Other };
+enum class MouseAction { Press, Release, DoubleClick, Move };
+struct MouseInput {
+    MouseAction action;
+    MouseButton button;  // NoButton for a move
+    POINT screen;
+    POINT client;  // the window's own point
+};
+// The keys a window tells about; Letter carries the upper-case letter.
+enum class KeyName { Escape, Enter, Left, Right, Up, Down, F4, Letter };
+struct KeyInput {
+    KeyName name;
+    char letter = 0;
+    bool alt = false;
+};
+
 class WindowSink {
 public:
-    // A button press, release or double click, or a move: the window message to
-    // send (client and non-client forms), the screen point and the window point.
-    virtual void Mouse(UINT nonClientMessage, UINT clientMessage, POINT screen, POINT client) = 0;
+    virtual void Mouse(const MouseInput& input) = 0;
     virtual void PointerLeft() = 0;
-    virtual void Key(UINT virtualKey, bool alt) = 0;
+    virtual void Key(const KeyInput& input) = 0;
     virtual void Paint() = 0;
     virtual void CloseRequested() = 0;
     virtual void PlaceChanged(RECT rect) = 0;

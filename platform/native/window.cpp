@@ -1,7 +1,5 @@
 // The window bridge: a Qt widget per platform window. Qt events go in as calls
 // of the window's sink; pictures come out of the stored picture.
-#include "platform/window.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -15,6 +13,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <optional>
 
 #include "platform/native/bridge.h"
 #include "platform/native/native.h"
@@ -36,17 +35,30 @@ std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size) {
 
 namespace {
 
-UINT virtualKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Escape: return VK_ESCAPE;
+std::optional<KeyInput> keyInput(const QKeyEvent& event) {
+    const bool alt = event.modifiers() & Qt::AltModifier;
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_Escape: return KeyInput{KeyName::Escape, 0, alt};
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_F4: return VK_F4;
-    default: return qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z ? static_cast<UINT>(qtKey) : 0;
+    case Qt::Key_Enter: return KeyInput{KeyName::Enter, 0, alt};
+    case Qt::Key_Left: return KeyInput{KeyName::Left, 0, alt};
+    case Qt::Key_Right: return KeyInput{KeyName::Right, 0, alt};
+    case Qt::Key_Up: return KeyInput{KeyName::Up, 0, alt};
+    case Qt::Key_Down: return KeyInput{KeyName::Down, 0, alt};
+    case Qt::Key_F4: return KeyInput{KeyName::F4, 0, alt};
+    default:
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return KeyInput{KeyName::Letter, static_cast<char>(key), alt};
+        return std::nullopt;
+    }
+}
+
+MouseButton mouseButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::NoButton: return MouseButton::NoButton;
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    default: return MouseButton::Other;
     }
 }
 
@@ -127,22 +139,14 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (keyboardMove.active) return endKeyboardMove(false);
-        if (event->button() == Qt::LeftButton)
-            mouse(WM_NCLBUTTONDOWN, WM_LBUTTONDOWN, event);
-        else if (event->button() == Qt::RightButton)
-            mouse(WM_NCRBUTTONDOWN, WM_RBUTTONDOWN, event);
+        mouse(MouseAction::Press, event);
     }
 
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) mouse(WM_NCLBUTTONDBLCLK, WM_LBUTTONDBLCLK, event);
-    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { mouse(MouseAction::DoubleClick, event); }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
         pendingMove = PendingMove{};
-        if (event->button() == Qt::LeftButton)
-            mouse(WM_NCLBUTTONUP, WM_LBUTTONUP, event);
-        else if (event->button() == Qt::RightButton)
-            mouse(WM_NCRBUTTONUP, WM_RBUTTONUP, event);
+        mouse(MouseAction::Release, event);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -151,15 +155,14 @@ protected:
             return;
         }
         if (pendingMove.armed && (event->buttons() & Qt::LeftButton)) followMove(event->globalPosition().toPoint());
-        mouse(WM_NCMOUSEMOVE, WM_MOUSEMOVE, event);
+        mouse(MouseAction::Move, event);
     }
 
     void leaveEvent(QEvent*) override { m_sink.PointerLeft(); }
 
     void keyPressEvent(QKeyEvent* event) override {
         if (keyboardMove.active) return keyDuringMove(event->key());
-        const UINT key = virtualKey(event->key());
-        if (key) m_sink.Key(key, event->modifiers() & Qt::AltModifier);
+        if (const std::optional<KeyInput> key = keyInput(*event)) m_sink.Key(*key);
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -192,8 +195,9 @@ private:
         releaseMouse();
     }
 
-    void mouse(UINT nonClient, UINT client, QMouseEvent* event) {
-        m_sink.Mouse(nonClient, client, toPoint(event->globalPosition()), toPoint(event->position()));
+    void mouse(MouseAction action, QMouseEvent* event) {
+        const MouseButton button = action == MouseAction::Move ? MouseButton::NoButton : mouseButton(event->button());
+        m_sink.Mouse(MouseInput{action, button, toPoint(event->globalPosition()), toPoint(event->position())});
     }
 
     void reportPlace() {
