@@ -1,13 +1,18 @@
-// The one seam to the system: what the service stand-ins need from Qt Gui and
-// Widgets, X11, xcb and OpenAL. Only files in platform/native/ include those;
-// everything above talks to the system through this header.
+// The driver: what the service stand-ins that need the system (user, gdi,
+// dsound, imaging, testing) ask of Qt Gui and Widgets, X11, xcb, Wayland and
+// OpenAL. Only files in platform/native/ include those; the services talk to
+// the system through this header, which knows no Windows value but the basic
+// types.
 //
 // Contract:
 // - Everything here belongs to the user-interface thread, except where a
 //   function says "any thread".
 // - Screen coordinates are the desktop's logical pixels.
-// - A Window is a top-level window that tells its WindowSink about input,
-//   painting, its place and close requests; it never decides anything itself.
+// - A Window is a top-level window that tells its WindowSink about input (as
+//   buttons, actions and keys), painting, its place and close requests; it
+//   never decides anything itself, nor which window message an input becomes.
+// - The display system's own part lives in a backend (backend.h), chosen once
+//   at start-up.
 #pragma once
 
 #include <cstddef>

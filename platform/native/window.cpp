@@ -15,10 +15,10 @@
 #include <atomic>
 #include <optional>
 
+#include "platform/native/backend.h"
 #include "platform/native/bridge.h"
 #include "platform/native/native.h"
 #include "platform/native/window_picture.h"
-#include "platform/native/x11.h"
 
 namespace platform::native {
 
@@ -84,9 +84,7 @@ constexpr int kArrowStep = 8;
 class Widget : public QWidget {
 public:
     Widget(WindowSink& sink, WindowPicture& picture) : m_sink(sink), m_picture(picture) {
-        // Some compositors ignore the X server's Shape: a window with alpha is
-        // clear outside its region on every one of them.
-        if (x11::CompositorRuns())
+        if (TheBackend().WindowsWithAlpha())
             setAttribute(Qt::WA_TranslucentBackground);
         else
             setAttribute(Qt::WA_OpaquePaintEvent);
@@ -102,10 +100,7 @@ public:
     std::atomic<double> ratio{1};
 
     void beginKeyboardMove(QPoint cursor) {
-        constexpr std::uint32_t kMoveKeyboard = 10;
-        if (x11::Connection() &&
-            x11::RequestMoveResize(static_cast<xcb_window_t>(winId()), cursor.x(), cursor.y(), kMoveKeyboard, 0))
-            return;
+        if (TheBackend().StartKeyboardMove(*this, cursor)) return;
         keyboardMove = KeyboardMove{true, pos(), QCursor::pos()};
         grabMouse();
         grabKeyboard();
@@ -209,30 +204,20 @@ public:
     // Where the program last put the window.
     QPoint askedPlace;
 
-    // A Wayland compositor tells no window where it is (Qt says 0,0): there the
-    // place the program asked for stands, so that 0,0 is never taken for it.
+    // Where the system tells no window where it is, the place the program
+    // asked for stands, so that 0,0 is never taken for it.
     RECT place() const {
-        const bool reported = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-        const QPoint at = reported ? frameGeometry().topLeft() : askedPlace;
+        const QPoint at = TheBackend().PlaceReported() ? frameGeometry().topLeft() : askedPlace;
         return RECT{at.x(), at.y(), at.x() + width(), at.y() + height()};
     }
 
 private:
-    // Asks the window manager to move the window as if the drag had begun at the
-    // press, so the window keeps the pointer's offset from the press on.
-    bool startWindowManagerMove(const QPoint& pressGlobal) {
-        if (!x11::Connection()) return windowHandle() && windowHandle()->startSystemMove();
-        constexpr std::uint32_t kMove = 8, kLeftButton = 1;
-        return x11::RequestMoveResize(static_cast<xcb_window_t>(winId()), pressGlobal.x(), pressGlobal.y(), kMove,
-                                      kLeftButton);
-    }
-
     void followMove(const QPoint& global) {
         PendingMove& m = pendingMove;
         if (!m.manual) {
             if ((global - m.pressGlobal).manhattanLength() < QApplication::startDragDistance()) return;
             m.armed = false;
-            if (startWindowManagerMove(m.pressGlobal)) return;
+            if (TheBackend().StartMove(*this, m.pressGlobal)) return;
             // The window manager cannot move it: follow the pointer ourselves.
             m.armed = true;
             m.manual = true;
@@ -256,14 +241,10 @@ struct Window::Impl {
 
     bool onEveryWorkspace() const { return flags.tool || (owner && owner->m_impl->onEveryWorkspace()); }
 
-    // Qt has no flags for these: the window tells the window manager itself,
-    // before it is mapped.
     void markBeforeMapping() {
-        const auto id = static_cast<xcb_window_t>(widget.winId());
-        if (flags.tool || owner) x11::MarkSkipTaskbar(id);
         // A tool window is on every workspace, as on Windows, and the windows
         // it owns go with it.
-        if (onEveryWorkspace()) x11::MarkOnEveryWorkspace(id);
+        TheBackend().PrepareWindow(widget, WindowRole{flags.tool || owner, onEveryWorkspace()});
         if (owner) widget.windowHandle()->setTransientParent(owner->m_impl->widget.windowHandle());
     }
 };
@@ -299,7 +280,7 @@ void Window::Show() {
     QWidget& widget = m_impl->widget;
     if (!widget.isVisible()) m_impl->markBeforeMapping();
     widget.show();
-    if (widget.windowTitle().isEmpty()) x11::ClearTitle(static_cast<xcb_window_t>(widget.winId()));
+    if (widget.windowTitle().isEmpty()) TheBackend().KeepTitleEmpty(widget);
     widget.windowHandle()->installEventFilter(&widget);
     ArmDisplayLostRescue();
     widget.raise();
@@ -321,8 +302,7 @@ RECT Window::Rect() const { return m_impl->widget.place(); }
 void Window::SetTitle(const std::string& utf8) {
     QWidget& widget = m_impl->widget;
     widget.setWindowTitle(QString::fromStdString(utf8));
-    if (utf8.empty() && widget.testAttribute(Qt::WA_WState_Created))
-        x11::ClearTitle(static_cast<xcb_window_t>(widget.winId()));
+    if (utf8.empty() && widget.testAttribute(Qt::WA_WState_Created)) TheBackend().KeepTitleEmpty(widget);
 }
 
 void Window::SetIcon(const std::shared_ptr<Icon>& icon) {

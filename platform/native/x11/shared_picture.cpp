@@ -2,7 +2,7 @@
 // from shared memory it costs one request and no copy, where a Qt repaint costs
 // about six times the CPU.
 
-#include "platform/native/shared_picture.h"
+#include "platform/native/x11/shared_picture.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
@@ -21,7 +21,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace platform::native {
+namespace platform::native::x11 {
 
 namespace {
 
@@ -351,4 +351,4 @@ bool SharedPicture::Seen(unsigned long window) {
     return p.seenLastTime;
 }
 
-}  // namespace platform::native
+}  // namespace platform::native::x11
