@@ -75,8 +75,9 @@ public:
     // The system's own keyboard move; false when it offers none.
     virtual bool StartKeyboardMove(QWidget& /*window*/, QPoint /*cursor*/) { return false; }
 
-    // Null: pictures reach the screen through repaints.
-    virtual std::unique_ptr<ScreenPicture> MakeScreenPicture() { return nullptr; }
+    // Null: pictures reach the screen through repaints. With alpha, for a
+    // window drawn with alpha.
+    virtual std::unique_ptr<ScreenPicture> MakeScreenPicture(bool /*alpha*/) { return nullptr; }
 
     // From now on the display's loss is left to Qt's check on the
     // user-interface thread.

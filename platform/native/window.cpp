@@ -83,8 +83,8 @@ constexpr int kArrowStep = 8;
 
 class Widget : public QWidget {
 public:
-    Widget(WindowSink& sink, WindowPicture& picture) : m_sink(sink), m_picture(picture) {
-        if (TheBackend().WindowsWithAlpha())
+    Widget(WindowSink& sink, WindowPicture& picture, bool alpha) : m_sink(sink), m_picture(picture) {
+        if (alpha)
             setAttribute(Qt::WA_TranslucentBackground);
         else
             setAttribute(Qt::WA_OpaquePaintEvent);
@@ -231,8 +231,9 @@ private:
 bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
 
 struct Window::Impl {
-    explicit Impl(WindowSink& sink) : sink(sink), widget(sink, picture) {}
+    explicit Impl(WindowSink& sink) : sink(sink), picture(alpha), widget(sink, picture, alpha) {}
     WindowSink& sink;
+    const bool alpha = TheBackend().WindowsWithAlpha();
     WindowPicture picture;
     Widget widget;
     WindowFlags flags;

@@ -44,7 +44,8 @@ void widenRow(std::uint32_t* to, const std::uint32_t* from, int count, int n) {
 
 }  // namespace
 
-WindowPicture::WindowPicture() : m_screen(TheBackend().MakeScreenPicture()), m_sharing(m_screen != nullptr) {}
+WindowPicture::WindowPicture(bool alpha)
+    : m_screen(TheBackend().MakeScreenPicture(alpha)), m_sharing(m_screen != nullptr) {}
 
 void WindowPicture::Store(double ratio, const PictureBlock& block) {
     std::lock_guard lock(m_mutex);

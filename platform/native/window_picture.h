@@ -28,7 +28,9 @@ struct PictureBlock {
 
 class WindowPicture {
 public:
-    WindowPicture();
+    // With alpha, for a window drawn with alpha: the picture is opaque, and
+    // what lies outside the shape is never put.
+    explicit WindowPicture(bool alpha);
 
     // Keeps the block as the window's content, for a screen of this ratio.
     void Store(double ratio, const PictureBlock& block);

@@ -37,7 +37,9 @@ public:
         return RequestMoveResize(idOf(window), cursor.x(), cursor.y(), kMoveKeyboard, 0);
     }
 
-    std::unique_ptr<ScreenPicture> MakeScreenPicture() override { return std::make_unique<SharedPicture>(); }
+    std::unique_ptr<ScreenPicture> MakeScreenPicture(bool alpha) override {
+        return std::make_unique<SharedPicture>(alpha);
+    }
 
     // Xlib would end the process from whichever thread met the loss first (the
     // animation thread, say) beside the user-interface thread; only Qt's check

@@ -200,6 +200,8 @@ private:
 }  // namespace
 
 struct SharedPicture::Impl {
+    explicit Impl(bool alpha) : alpha(alpha) {}
+    const bool alpha;
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
     bool attached = false;
@@ -214,8 +216,12 @@ struct SharedPicture::Impl {
     bool create(Connection& connection, int width, int height) {
         Display* display = connection.display;
         const int screen = DefaultScreen(display);
-        image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
-                                nullptr, &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XVisualInfo visual{};
+        visual.visual = DefaultVisual(display, screen);
+        visual.depth = DefaultDepth(display, screen);
+        if (alpha && !XMatchVisualInfo(display, screen, 32, TrueColor, &visual)) return false;
+        image = XShmCreateImage(display, visual.visual, static_cast<unsigned>(visual.depth), ZPixmap, nullptr, &segment,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (image == nullptr || image->bits_per_pixel != 32 || image->byte_order != LSBFirst) return false;
         segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
         if (segment.shmid < 0) return false;
@@ -268,7 +274,7 @@ struct SharedPicture::Impl {
     }
 };
 
-SharedPicture::SharedPicture() : m_impl(std::make_unique<Impl>()) {}
+SharedPicture::SharedPicture(bool alpha) : m_impl(std::make_unique<Impl>(alpha)) {}
 
 SharedPicture::~SharedPicture() {
     Free();

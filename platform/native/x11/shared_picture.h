@@ -14,7 +14,9 @@ namespace platform::native::x11 {
 
 class SharedPicture final : public ScreenPicture {
 public:
-    SharedPicture();
+    // With alpha, for a window of 32 bits with alpha, as a compositing manager
+    // shows it.
+    explicit SharedPicture(bool alpha);
     ~SharedPicture() override;
     SharedPicture(const SharedPicture&) = delete;
     SharedPicture& operator=(const SharedPicture&) = delete;
