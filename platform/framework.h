@@ -48,9 +48,6 @@
 #include "platform/window.h"
 
 class CDataExchange;
-namespace platform::native {
-class ModalLoop;
-}
 
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
@@ -214,7 +211,7 @@ protected:
 private:
     bool m_ended = false;
     int m_result = 0;
-    platform::native::ModalLoop* m_loop = nullptr;
+    ModalMessageLoop* m_loop = nullptr;
 };
 
 // Data exchange between a dialog and its controls.
@@ -256,17 +253,10 @@ public:
     operator HFONT() const;
 };
 
-// Tool tips, shown with the desktop's own tool tip window.
-// - The tool tip learns of the mouse only through relayed messages
-//   (TTM_RELAYEVENT with the MSG as lParam): a mouse move over a tool's window
-//   shows the tool's text at the pointer after a short rest; a button press or
-//   the mouse leaving the window hides it. It stays while the mouse rests.
-//   It never shows, or stays longer than a tenth of a second, while the pointer
-//   is not over the tool's window (WindowFromPoint), even when the window
-//   system did not tell of the leaving.
-// - UpdateTipText may be called from any thread and never waits for the
-//   user-interface thread; a tip on screen shows the new text at once.
-// - The tip window carries its text as its title too, for accessibility tools.
+// Tool tips, shown with the desktop's own tool tip window (ToolTipWindow):
+// the mouse reaches it through RelayEvent (TTM_RELAYEVENT with the MSG as
+// lParam); UpdateTipText may be called from any thread and never waits for the
+// user-interface thread.
 constexpr UINT TTM_ACTIVATE = WM_USER + 1;
 constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
 constexpr UINT TTF_IDISHWND = 0x0001;
@@ -289,8 +279,7 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    struct State;
-    std::shared_ptr<State> m_state;
+    std::unique_ptr<ToolTipWindow> m_tip;
 };
 
 // A menu handle and the calls on it. An object made with LoadMenu or Attach owns
@@ -326,8 +315,5 @@ private:
 };
 
 // Message box types and results.
-constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_ICONERROR = 0x00000010;
-constexpr UINT MB_ICONINFORMATION = 0x00000040;
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);

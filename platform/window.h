@@ -31,6 +31,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/win_types.h"
 
@@ -227,3 +230,76 @@ HWND GetDlgItem(HWND dialog, int id);
 
 // Icons from the program's resources (icon 128 and the like).
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+
+// ---- The program's run: the display, the message loops and the session ----
+// - RunWithDisplay opens the display and runs body while it is open, returning
+//   its result: X11 first (the user's choice of Qt platform stands), native
+//   Wayland second. With no display it can use (none reachable, or a screen of
+//   fewer than 15 bits of colour) it says so in one line on standard error and
+//   returns 1 without running body.
+// - RunMessageLoop delivers messages until the last window is gone; a modal
+//   loop nests in it until Quit.
+// - The session's end (SIGTERM, SIGINT, SIGHUP, or the session manager's
+//   order) closes message boxes and popups, then calls the program's handler;
+//   the session manager's request to save (at a log-out and at a checkpoint)
+//   calls its own. Once a window was shown, a broken display connection calls
+//   the rescue on the user-interface thread, and the process then ends with
+//   status 1.
+int RunWithDisplay(int& argc, char** argv, const std::function<int()>& body);
+// Whether the display is open (false in programs that never open it).
+bool DisplayOpen();
+int RunMessageLoop();
+class ModalMessageLoop {
+public:
+    ModalMessageLoop();
+    ~ModalMessageLoop();
+    void Run();
+    void Quit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+// Calls the function from the message loop; any thread.
+void PostToMessageLoop(std::function<void()> callback);
+void WhenSessionEnds(std::function<void()> onEnd);
+void WhenSessionSaves(std::function<void()> onSave);
+void WhenDisplayLost(std::function<void()> rescue);
+
+// ---- Message boxes ----
+// A modal box with an OK button and the caption; Ctrl+C copies its caption and
+// text. Returns IDOK.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONERROR = 0x00000010;
+constexpr UINT MB_ICONINFORMATION = 0x00000040;
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// ---- Tool tips (the common controls' tool tip window) ----
+// - The tool tip learns of the mouse only through relayed messages: a mouse
+//   move over the tool's window shows the text at the pointer after a short
+//   rest; a button press or the mouse leaving the window hides it. It stays
+//   while the mouse rests. It never shows, or stays longer than a tenth of a
+//   second, while the pointer is not over the tool's window
+//   (WindowFromPoint), even when the window system did not tell of the
+//   leaving.
+// - SetText may be called from any thread and never waits for the
+//   user-interface thread; a tip on screen shows the new text at once.
+// - The tip window carries its text as its title too, for accessibility tools.
+class ToolTipWindow {
+public:
+    ToolTipWindow();
+    ~ToolTipWindow();
+    ToolTipWindow(const ToolTipWindow&) = delete;
+    ToolTipWindow& operator=(const ToolTipWindow&) = delete;
+
+    // Inactive, the tip never shows.
+    void Activate(bool active);
+    // The one tool: a whole window.
+    void SetTool(HWND tool);
+    void SetText(const std::string& text);
+    void Relay(const MSG& message);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "platform/framework.h"
-#include "platform/native/native.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -59,7 +58,7 @@ INT_PTR CDialog::DoModal() {
     if (!m_ended) {
         const BOOL ownerWasDisabled = ownerWindow && ::EnableWindow(ownerWindow, FALSE);
         ShowWindow(SW_SHOWNORMAL);
-        platform::native::ModalLoop loop;
+        ModalMessageLoop loop;
         m_loop = &loop;
         runningDialogs().push_back(this);
         loop.Run();

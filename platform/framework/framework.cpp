@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 
-#include "platform/native/native.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 
@@ -200,8 +199,8 @@ BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
     const char* text = value ? value : "";
     const LONG status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                                        static_cast<DWORD>(std::strlen(text) + 1));
-    if (platform::native::ApplicationRunning())
-        platform::native::RunOnUiThread([] {
+    if (DisplayOpen())
+        PostToMessageLoop([] {
             if (CWinApp* app = AfxGetApp()) app->FlushProfile();
         });
     return status == ERROR_SUCCESS;
@@ -247,11 +246,11 @@ CWnd* runningMainWindow() {
 }  // namespace
 
 int AfxWinMain(int argc, char** argv) {
-    return platform::native::WithApplication(argc, argv, [] {
+    return RunWithDisplay(argc, argv, [] {
         if (!AfxWinInit()) return 1;
         // The end of a session is a close of every window, as a window manager's
         // close request: owned dialogs (the About box) first, then the clock.
-        platform::native::WhenSessionEnds([] {
+        WhenSessionEnds([] {
             CDialog::CloseRunningDialogs();
             if (CWnd* window = runningMainWindow()) window->SendMessage(WM_CLOSE);
         });
@@ -261,11 +260,11 @@ int AfxWinMain(int argc, char** argv) {
             if (CWnd* window = runningMainWindow()) window->SendMessage(WM_ENDSESSION, TRUE);
             if (CWinApp* app = AfxGetApp()) app->FlushProfile();
         };
-        platform::native::WhenSessionSaves(keepForTheSessionEnd);
+        WhenSessionSaves(keepForTheSessionEnd);
         // Without a display nothing can close in order.
-        platform::native::WhenDisplayLost(keepForTheSessionEnd);
+        WhenDisplayLost(keepForTheSessionEnd);
         CWinApp* app = AfxGetApp();
-        if (app->InitInstance()) platform::native::RunEventLoop();
+        if (app->InitInstance()) RunMessageLoop();
         return app->ExitInstance();
     });
 }

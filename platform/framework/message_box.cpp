@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/framework.h"
-#include "platform/native/native.h"
 #include "platform/testing.h"
 
 namespace {
@@ -20,8 +19,7 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT) {
         if (g_whenBoxShown) g_whenBoxShown();
         return IDOK;
     }
-    platform::native::ShowMessageBox(captionText, bodyText, (type & MB_ICONERROR) != 0);
-    return IDOK;
+    return MessageBoxA(nullptr, bodyText.c_str(), captionText.c_str(), type);
 }
 
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {

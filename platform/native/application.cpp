@@ -1,55 +1,19 @@
 // The Qt application, its event loops and timers.
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
+#include "platform/native/backend.h"
 #include "platform/native/native.h"
 
 namespace platform::native {
 
 namespace {
-
-bool x11Reachable() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reachable;
-}
-
-// The compositor answers where libwayland would look for it: WAYLAND_DISPLAY,
-// a path or a name under XDG_RUNTIME_DIR.
-bool waylandReachable() {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!name || !*name || (name[0] != '/' && !runtime)) return false;
-    const std::string path = name[0] == '/' ? std::string(name) : std::string(runtime) + "/" + name;
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool reachable = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return reachable;
-}
-
-bool waylandPluginInstalled() {
-    for (const QString& path : QCoreApplication::libraryPaths())
-        if (!QDir(path + "/platforms").entryList({"libqwayland*.so"}, QDir::Files).isEmpty()) return true;
-    return false;
-}
 
 bool platformChosenByUser(int argc, char** argv) {
     if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform) return true;
@@ -61,10 +25,10 @@ bool platformChosenByUser(int argc, char** argv) {
 // The window's shape, place and stay-on-top need X11, which Wayland sessions
 // give through XWayland; native Wayland comes second. Without either Qt would
 // abort with a core dump.
-bool chooseBackend(int argc, char** argv) {
+bool choosePlatform(int argc, char** argv) {
     if (platformChosenByUser(argc, argv)) return true;
-    if (x11Reachable()) return ::setenv("QT_QPA_PLATFORM", "xcb", 1) == 0;
-    if (waylandReachable() && waylandPluginInstalled()) return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
+    if (x11::DisplayReachable()) return ::setenv("QT_QPA_PLATFORM", "xcb", 1) == 0;
+    if (wayland::DisplayUsable()) return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
     std::fputs("velomire: needs an X11 display, or a Wayland display and Qt's Wayland platform plugin\n", stderr);
     return false;
 }
@@ -82,8 +46,9 @@ bool screenHasEnoughColours() {
 }  // namespace
 
 int WithApplication(int& argc, char** argv, const std::function<int()>& body) {
-    if (!chooseBackend(argc, argv)) return 1;
+    if (!choosePlatform(argc, argv)) return 1;
     QApplication application(argc, argv);
+    ChooseBackend();
     if (!screenHasEnoughColours()) return 1;
     return body();
 }
@@ -95,6 +60,7 @@ void StartHeadlessApplication() {
     static char name[] = "velomire_tests";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    ChooseBackend();
 }
 
 bool ApplicationRunning() { return QApplication::instance() != nullptr; }

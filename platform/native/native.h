@@ -1,13 +1,18 @@
-// The one seam to the system: what the service stand-ins need from Qt Gui and
-// Widgets, X11, xcb and OpenAL. Only files in platform/native/ include those;
-// everything above talks to the system through this header.
+// The driver: what the service stand-ins that need the system (user, gdi,
+// dsound, imaging, testing) ask of Qt Gui and Widgets, X11, xcb, Wayland and
+// OpenAL. Only files in platform/native/ include those; the services talk to
+// the system through this header, which knows no Windows value but the basic
+// types.
 //
 // Contract:
 // - Everything here belongs to the user-interface thread, except where a
 //   function says "any thread".
 // - Screen coordinates are the desktop's logical pixels.
-// - A Window is a top-level window that tells its WindowSink about input,
-//   painting, its place and close requests; it never decides anything itself.
+// - A Window is a top-level window that tells its WindowSink about input (as
+//   buttons, actions and keys), painting, its place and close requests; it
+//   never decides anything itself, nor which window message an input becomes.
+// - The display system's own part lives in a backend (backend.h), chosen once
+//   at start-up.
 #pragma once
 
 #include <cstddef>
@@ -111,14 +116,28 @@ int ScreenDepth();
 
 // ---- Windows ----
 
-// Qt's key codes are turned into virtual keys before the sink sees them.
+// Input as the system reports it, before any window message is made of it.
+enum class MouseButton { NoButton, Left, Right, Other };
+enum class MouseAction { Press, Release, DoubleClick, Move };
+struct MouseInput {
+    MouseAction action;
+    MouseButton button;  // NoButton for a move
+    POINT screen;
+    POINT client;  // the window's own point
+};
+// The keys a window tells about; Letter carries the upper-case letter.
+enum class KeyName { Escape, Enter, Left, Right, Up, Down, F4, Letter };
+struct KeyInput {
+    KeyName name;
+    char letter = 0;
+    bool alt = false;
+};
+
 class WindowSink {
 public:
-    // A button press, release or double click, or a move: the window message to
-    // send (client and non-client forms), the screen point and the window point.
-    virtual void Mouse(UINT nonClientMessage, UINT clientMessage, POINT screen, POINT client) = 0;
+    virtual void Mouse(const MouseInput& input) = 0;
     virtual void PointerLeft() = 0;
-    virtual void Key(UINT virtualKey, bool alt) = 0;
+    virtual void Key(const KeyInput& input) = 0;
     virtual void Paint() = 0;
     virtual void CloseRequested() = 0;
     virtual void PlaceChanged(RECT rect) = 0;

@@ -4,7 +4,6 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QWidget>
-#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,9 +12,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/native/backend.h"
 #include "platform/native/bridge.h"
 #include "platform/native/native.h"
-#include "platform/native/x11.h"
 
 namespace platform::native {
 namespace {
@@ -61,12 +60,11 @@ std::function<void()>& displayLostRescue() {
     return rescue;
 }
 
-// Qt ends the process with exit(1) when its X11 connection breaks; this runs
-// then, on the user-interface thread, while the program's objects still live.
+// Qt ends the process with exit(1) when its display connection breaks; this
+// runs then, on the user-interface thread, while the program's objects still
+// live.
 void rescueIfDisplayLost() {
-    if (!QApplication::instance() || !displayLostRescue()) return;
-    xcb_connection_t* connection = x11::Connection();
-    if (!connection || !xcb_connection_has_error(connection)) return;
+    if (!QApplication::instance() || !displayLostRescue() || !TheBackend().DisplayLost()) return;
     displayLostRescue()();
     // Nothing more can be shown; the animation thread must not meet the
     // destruction of the program's statics.
@@ -115,16 +113,7 @@ void ArmDisplayLostRescue() {
 void WhenDisplayLost(std::function<void()> rescue) {
     const bool first = !displayLostRescue();
     displayLostRescue() = std::move(rescue);
-    if (!first) return;
-    // Xlib would end the process from whichever thread met the loss first (the
-    // animation thread, say) beside the user-interface thread; only Qt's check
-    // on the user-interface thread may end it. Xlib's calls on a lost display
-    // return at once.
-    XSetIOErrorHandler([](Display*) { return 0; });
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->display())
-        XSetIOErrorExitHandler(
-            x11->display(), [](Display*, void*) {}, nullptr);
+    if (first) TheBackend().WatchDisplayLoss();
 }
 
 }  // namespace platform::native

@@ -1,7 +1,5 @@
 // The window bridge: a Qt widget per platform window. Qt events go in as calls
 // of the window's sink; pictures come out of the stored picture.
-#include "platform/window.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -15,11 +13,12 @@
 #include <QWindow>
 
 #include <atomic>
+#include <optional>
 
+#include "platform/native/backend.h"
 #include "platform/native/bridge.h"
 #include "platform/native/native.h"
 #include "platform/native/window_picture.h"
-#include "platform/native/x11.h"
 
 namespace platform::native {
 
@@ -36,17 +35,30 @@ std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size) {
 
 namespace {
 
-UINT virtualKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Escape: return VK_ESCAPE;
+std::optional<KeyInput> keyInput(const QKeyEvent& event) {
+    const bool alt = event.modifiers() & Qt::AltModifier;
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_Escape: return KeyInput{KeyName::Escape, 0, alt};
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_F4: return VK_F4;
-    default: return qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z ? static_cast<UINT>(qtKey) : 0;
+    case Qt::Key_Enter: return KeyInput{KeyName::Enter, 0, alt};
+    case Qt::Key_Left: return KeyInput{KeyName::Left, 0, alt};
+    case Qt::Key_Right: return KeyInput{KeyName::Right, 0, alt};
+    case Qt::Key_Up: return KeyInput{KeyName::Up, 0, alt};
+    case Qt::Key_Down: return KeyInput{KeyName::Down, 0, alt};
+    case Qt::Key_F4: return KeyInput{KeyName::F4, 0, alt};
+    default:
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return KeyInput{KeyName::Letter, static_cast<char>(key), alt};
+        return std::nullopt;
+    }
+}
+
+MouseButton mouseButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::NoButton: return MouseButton::NoButton;
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    default: return MouseButton::Other;
     }
 }
 
@@ -71,10 +83,8 @@ constexpr int kArrowStep = 8;
 
 class Widget : public QWidget {
 public:
-    Widget(WindowSink& sink, WindowPicture& picture) : m_sink(sink), m_picture(picture) {
-        // Some compositors ignore the X server's Shape: a window with alpha is
-        // clear outside its region on every one of them.
-        if (x11::CompositorRuns())
+    Widget(WindowSink& sink, WindowPicture& picture, bool alpha) : m_sink(sink), m_picture(picture) {
+        if (alpha)
             setAttribute(Qt::WA_TranslucentBackground);
         else
             setAttribute(Qt::WA_OpaquePaintEvent);
@@ -90,10 +100,7 @@ public:
     std::atomic<double> ratio{1};
 
     void beginKeyboardMove(QPoint cursor) {
-        constexpr std::uint32_t kMoveKeyboard = 10;
-        if (x11::Connection() &&
-            x11::RequestMoveResize(static_cast<xcb_window_t>(winId()), cursor.x(), cursor.y(), kMoveKeyboard, 0))
-            return;
+        if (TheBackend().StartKeyboardMove(*this, cursor)) return;
         keyboardMove = KeyboardMove{true, pos(), QCursor::pos()};
         grabMouse();
         grabKeyboard();
@@ -127,22 +134,14 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (keyboardMove.active) return endKeyboardMove(false);
-        if (event->button() == Qt::LeftButton)
-            mouse(WM_NCLBUTTONDOWN, WM_LBUTTONDOWN, event);
-        else if (event->button() == Qt::RightButton)
-            mouse(WM_NCRBUTTONDOWN, WM_RBUTTONDOWN, event);
+        mouse(MouseAction::Press, event);
     }
 
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) mouse(WM_NCLBUTTONDBLCLK, WM_LBUTTONDBLCLK, event);
-    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { mouse(MouseAction::DoubleClick, event); }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
         pendingMove = PendingMove{};
-        if (event->button() == Qt::LeftButton)
-            mouse(WM_NCLBUTTONUP, WM_LBUTTONUP, event);
-        else if (event->button() == Qt::RightButton)
-            mouse(WM_NCRBUTTONUP, WM_RBUTTONUP, event);
+        mouse(MouseAction::Release, event);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -151,15 +150,14 @@ protected:
             return;
         }
         if (pendingMove.armed && (event->buttons() & Qt::LeftButton)) followMove(event->globalPosition().toPoint());
-        mouse(WM_NCMOUSEMOVE, WM_MOUSEMOVE, event);
+        mouse(MouseAction::Move, event);
     }
 
     void leaveEvent(QEvent*) override { m_sink.PointerLeft(); }
 
     void keyPressEvent(QKeyEvent* event) override {
         if (keyboardMove.active) return keyDuringMove(event->key());
-        const UINT key = virtualKey(event->key());
-        if (key) m_sink.Key(key, event->modifiers() & Qt::AltModifier);
+        if (const std::optional<KeyInput> key = keyInput(*event)) m_sink.Key(*key);
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -192,8 +190,9 @@ private:
         releaseMouse();
     }
 
-    void mouse(UINT nonClient, UINT client, QMouseEvent* event) {
-        m_sink.Mouse(nonClient, client, toPoint(event->globalPosition()), toPoint(event->position()));
+    void mouse(MouseAction action, QMouseEvent* event) {
+        const MouseButton button = action == MouseAction::Move ? MouseButton::NoButton : mouseButton(event->button());
+        m_sink.Mouse(MouseInput{action, button, toPoint(event->globalPosition()), toPoint(event->position())});
     }
 
     void reportPlace() {
@@ -205,30 +204,20 @@ public:
     // Where the program last put the window.
     QPoint askedPlace;
 
-    // A Wayland compositor tells no window where it is (Qt says 0,0): there the
-    // place the program asked for stands, so that 0,0 is never taken for it.
+    // Where the system tells no window where it is, the place the program
+    // asked for stands, so that 0,0 is never taken for it.
     RECT place() const {
-        const bool reported = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-        const QPoint at = reported ? frameGeometry().topLeft() : askedPlace;
+        const QPoint at = TheBackend().PlaceReported() ? frameGeometry().topLeft() : askedPlace;
         return RECT{at.x(), at.y(), at.x() + width(), at.y() + height()};
     }
 
 private:
-    // Asks the window manager to move the window as if the drag had begun at the
-    // press, so the window keeps the pointer's offset from the press on.
-    bool startWindowManagerMove(const QPoint& pressGlobal) {
-        if (!x11::Connection()) return windowHandle() && windowHandle()->startSystemMove();
-        constexpr std::uint32_t kMove = 8, kLeftButton = 1;
-        return x11::RequestMoveResize(static_cast<xcb_window_t>(winId()), pressGlobal.x(), pressGlobal.y(), kMove,
-                                      kLeftButton);
-    }
-
     void followMove(const QPoint& global) {
         PendingMove& m = pendingMove;
         if (!m.manual) {
             if ((global - m.pressGlobal).manhattanLength() < QApplication::startDragDistance()) return;
             m.armed = false;
-            if (startWindowManagerMove(m.pressGlobal)) return;
+            if (TheBackend().StartMove(*this, m.pressGlobal)) return;
             // The window manager cannot move it: follow the pointer ourselves.
             m.armed = true;
             m.manual = true;
@@ -242,8 +231,9 @@ private:
 bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
 
 struct Window::Impl {
-    explicit Impl(WindowSink& sink) : sink(sink), widget(sink, picture) {}
+    explicit Impl(WindowSink& sink) : sink(sink), picture(alpha), widget(sink, picture, alpha) {}
     WindowSink& sink;
+    const bool alpha = TheBackend().WindowsWithAlpha();
     WindowPicture picture;
     Widget widget;
     WindowFlags flags;
@@ -252,14 +242,10 @@ struct Window::Impl {
 
     bool onEveryWorkspace() const { return flags.tool || (owner && owner->m_impl->onEveryWorkspace()); }
 
-    // Qt has no flags for these: the window tells the window manager itself,
-    // before it is mapped.
     void markBeforeMapping() {
-        const auto id = static_cast<xcb_window_t>(widget.winId());
-        if (flags.tool || owner) x11::MarkSkipTaskbar(id);
         // A tool window is on every workspace, as on Windows, and the windows
         // it owns go with it.
-        if (onEveryWorkspace()) x11::MarkOnEveryWorkspace(id);
+        TheBackend().PrepareWindow(widget, WindowRole{flags.tool || owner, onEveryWorkspace()});
         if (owner) widget.windowHandle()->setTransientParent(owner->m_impl->widget.windowHandle());
     }
 };
@@ -295,7 +281,7 @@ void Window::Show() {
     QWidget& widget = m_impl->widget;
     if (!widget.isVisible()) m_impl->markBeforeMapping();
     widget.show();
-    if (widget.windowTitle().isEmpty()) x11::ClearTitle(static_cast<xcb_window_t>(widget.winId()));
+    if (widget.windowTitle().isEmpty()) TheBackend().KeepTitleEmpty(widget);
     widget.windowHandle()->installEventFilter(&widget);
     ArmDisplayLostRescue();
     widget.raise();
@@ -317,8 +303,7 @@ RECT Window::Rect() const { return m_impl->widget.place(); }
 void Window::SetTitle(const std::string& utf8) {
     QWidget& widget = m_impl->widget;
     widget.setWindowTitle(QString::fromStdString(utf8));
-    if (utf8.empty() && widget.testAttribute(Qt::WA_WState_Created))
-        x11::ClearTitle(static_cast<xcb_window_t>(widget.winId()));
+    if (utf8.empty() && widget.testAttribute(Qt::WA_WState_Created)) TheBackend().KeepTitleEmpty(widget);
 }
 
 void Window::SetIcon(const std::shared_ptr<Icon>& icon) {

@@ -1,4 +1,4 @@
-// Writing straight into the memory the X server reads from makes keeping the
+// Writing straight into the memory the display reads from makes keeping the
 // picture the only copy of a frame.
 #include "platform/native/window_picture.h"
 
@@ -44,6 +44,9 @@ void widenRow(std::uint32_t* to, const std::uint32_t* from, int count, int n) {
 
 }  // namespace
 
+WindowPicture::WindowPicture(bool alpha)
+    : m_screen(TheBackend().MakeScreenPicture(alpha)), m_sharing(m_screen != nullptr) {}
+
 void WindowPicture::Store(double ratio, const PictureBlock& block) {
     std::lock_guard lock(m_mutex);
     update(ratio, block);
@@ -54,14 +57,18 @@ bool WindowPicture::Present(unsigned long window, double ratio, const PictureBlo
     const QRect device = update(ratio, block);
     if (device.isEmpty()) return true;
     if (!m_sharing || window == 0) return false;
-    if (m_shared.Put(window, device.left(), device.top(), device.width(), device.height(), shownShape())) return true;
+    if (m_screen->Put(window, device.left(), device.top(), device.width(), device.height(), shownShape())) return true;
     stopSharing();
     return false;
 }
 
 bool WindowPicture::Seen(unsigned long window) {
     std::lock_guard lock(m_mutex);
-    return !m_sharing || window == 0 || m_shared.Seen(window);
+    return !m_sharing || window == 0 || m_screen->Seen(window);
+}
+
+void WindowPicture::LookAgain() {
+    if (m_screen) m_screen->LookAgain();
 }
 
 void WindowPicture::SetShape(const std::vector<RegionSpan>& spans) {
@@ -81,7 +88,7 @@ void WindowPicture::Paint(QPainter& painter, const QRect& rect) {
 // Copies the block in, opaque (a compositor would otherwise blend it); the
 // device pixels that changed.
 QRect WindowPicture::update(double ratio, const PictureBlock& b) {
-    m_shared.FinishPut();
+    if (m_sharing) m_screen->FinishPut();
     const QSize size = b.windowSize;
     const bool relaid = m_picture.size() != size || ratio != m_deviceRatio;
     if (relaid) layOut(size, ratio);
@@ -126,8 +133,8 @@ void WindowPicture::layOut(QSize size, double ratio) {
 
 QImage WindowPicture::shownPicture(QSize size) {
     if (m_sharing) {
-        if (std::uint32_t* pixels = m_shared.Resize(size.width(), size.height()))
-            return QImage(reinterpret_cast<uchar*>(pixels), size.width(), size.height(), m_shared.StrideInPixels() * 4,
+        if (std::uint32_t* pixels = m_screen->Resize(size.width(), size.height()))
+            return QImage(reinterpret_cast<uchar*>(pixels), size.width(), size.height(), m_screen->StrideInPixels() * 4,
                           QImage::Format_RGB32);
         m_sharing = false;
     }
@@ -138,7 +145,7 @@ QImage WindowPicture::shownPicture(QSize size) {
 void WindowPicture::stopSharing() {
     m_sharing = false;
     layOut(m_picture.size(), m_deviceRatio);
-    m_shared.Free();
+    m_screen->Free();
 }
 
 // Brings the device picture up to date; the device pixels that changed.

@@ -1,18 +1,19 @@
 // A window's content, kept in logical pixels and shown at the screen's device
 // pixel ratio (whole ratios by pixel replication, crisp and cheap; others
-// smoothly), opaque, from memory shared with the X server where it can. Any
-// thread; it has a lock of its own. Inside platform/native/ only.
+// smoothly), opaque, from memory the display reads where the backend offers
+// it. Any thread; it has a lock of its own. Inside platform/native/ only.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/native/native.h"
-#include "platform/native/shared_picture.h"
+#include "platform/native/backend.h"
 
 namespace platform::native {
 
@@ -27,17 +28,21 @@ struct PictureBlock {
 
 class WindowPicture {
 public:
+    // With alpha, for a window drawn with alpha: the picture is opaque, and
+    // what lies outside the shape is never put.
+    explicit WindowPicture(bool alpha);
+
     // Keeps the block as the window's content, for a screen of this ratio.
     void Store(double ratio, const PictureBlock& block);
-    // Keeps the block and puts what changed into the X11 window (none: 0),
+    // Keeps the block and puts what changed into the native window (none: 0),
     // clipped to the shape; whether anybody can see the window is the
     // caller's to ask (Seen). False when a repaint must show it instead.
     bool Present(unsigned long window, double ratio, const PictureBlock& block);
     void SetShape(const std::vector<RegionSpan>& spans);
-    // False while the X11 window (none: 0) is known to be out of sight.
+    // False while the native window (none: 0) is known to be out of sight.
     bool Seen(unsigned long window);
     // The window may be in sight again. Any thread.
-    void LookAgain() { m_shared.LookAgain(); }
+    void LookAgain();
     // Paints the content as last kept over the rectangle, or the colour of a
     // window that has none yet.
     void Paint(QPainter& painter, const QRect& rect);
@@ -57,11 +62,11 @@ private:
 
     std::mutex m_mutex;
     // In logical pixels, and as shown on a screen whose ratio is not 1; what
-    // is shown lives in the shared memory while m_sharing holds.
+    // is shown lives in the display's memory while m_sharing holds.
     QImage m_picture;
     QImage m_devicePicture;
-    SharedPicture m_shared;
-    bool m_sharing = true;
+    const std::unique_ptr<ScreenPicture> m_screen;
+    bool m_sharing;
     std::vector<RegionSpan> m_shape;
     std::vector<RegionSpan> m_deviceShape;
     double m_deviceRatio = 0;     // 0: the layout is to be made anew

@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include <map>
+#include <utility>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -55,13 +56,59 @@ void HWND__::route(MSG& message) {
     SendMessageA(message.hwnd, message.message, message.wParam, message.lParam);
 }
 
+namespace {
+
+using platform::native::KeyInput;
+using platform::native::KeyName;
+using platform::native::MouseAction;
+using platform::native::MouseButton;
+using platform::native::MouseInput;
+
+// The window messages of a mouse input, non-client and client; none (0) for a
+// button the clock has no message for.
+std::pair<UINT, UINT> mouseMessages(const MouseInput& input) {
+    const bool left = input.button == MouseButton::Left, right = input.button == MouseButton::Right;
+    switch (input.action) {
+    case MouseAction::Move: return {WM_NCMOUSEMOVE, WM_MOUSEMOVE};
+    case MouseAction::Press:
+        if (left) return {WM_NCLBUTTONDOWN, WM_LBUTTONDOWN};
+        if (right) return {WM_NCRBUTTONDOWN, WM_RBUTTONDOWN};
+        break;
+    case MouseAction::Release:
+        if (left) return {WM_NCLBUTTONUP, WM_LBUTTONUP};
+        if (right) return {WM_NCRBUTTONUP, WM_RBUTTONUP};
+        break;
+    case MouseAction::DoubleClick:
+        if (left) return {WM_NCLBUTTONDBLCLK, WM_LBUTTONDBLCLK};
+        break;
+    }
+    return {0, 0};
+}
+
+UINT virtualKey(const KeyInput& input) {
+    switch (input.name) {
+    case KeyName::Escape: return VK_ESCAPE;
+    case KeyName::Enter: return VK_RETURN;
+    case KeyName::Left: return VK_LEFT;
+    case KeyName::Right: return VK_RIGHT;
+    case KeyName::Up: return VK_UP;
+    case KeyName::Down: return VK_DOWN;
+    case KeyName::F4: return VK_F4;
+    case KeyName::Letter: return static_cast<unsigned char>(input.letter);
+    }
+    return 0;
+}
+
+}  // namespace
+
 // Non-client messages carry the hit-test code and the screen point; client
 // messages the point in client coordinates.
-void HWND__::Mouse(UINT nonClient, UINT client, POINT screen, POINT clientPoint) {
-    if (!enabled) return;
-    const LPARAM screenParam = MAKELPARAM(screen.x, screen.y);
+void HWND__::Mouse(const MouseInput& input) {
+    const auto [nonClient, client] = mouseMessages(input);
+    if (!enabled || nonClient == 0) return;
+    const LPARAM screenParam = MAKELPARAM(input.screen.x, input.screen.y);
     const LRESULT hit = SendMessageA(this, WM_NCHITTEST, 0, screenParam);
-    MSG message = hit == HTCLIENT ? makeMessage(this, client, 0, MAKELPARAM(clientPoint.x, clientPoint.y))
+    MSG message = hit == HTCLIENT ? makeMessage(this, client, 0, MAKELPARAM(input.client.x, input.client.y))
                                   : makeMessage(this, nonClient, static_cast<WPARAM>(hit), screenParam);
     route(message);
 }
@@ -71,9 +118,10 @@ void HWND__::PointerLeft() {
     route(message);
 }
 
-void HWND__::Key(UINT virtualKey, bool alt) {
-    if (!enabled) return;
-    MSG message = makeMessage(this, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, 0);
+void HWND__::Key(const KeyInput& input) {
+    const UINT key = virtualKey(input);
+    if (!enabled || key == 0) return;
+    MSG message = makeMessage(this, input.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0);
     route(message);
 }
 

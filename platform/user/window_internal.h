@@ -58,9 +58,9 @@ struct HWND__ final : platform::native::WindowSink {
     // Asks for the controls to be drawn again.
     void invalidate();
 
-    void Mouse(UINT nonClientMessage, UINT clientMessage, POINT screen, POINT client) override;
+    void Mouse(const platform::native::MouseInput& input) override;
     void PointerLeft() override;
-    void Key(UINT virtualKey, bool alt) override;
+    void Key(const platform::native::KeyInput& input) override;
     void Paint() override;
     void CloseRequested() override;
     void PlaceChanged(RECT placed) override;

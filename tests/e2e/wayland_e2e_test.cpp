@@ -117,6 +117,14 @@ void expectRoundOnTheOutput(Capture capture, const std::string& path) {
     ASSERT_TRUE(at && at->width == 150 && at->height == 150) << "not shown whole";
     EXPECT_GT(checked, 3000);
     EXPECT_EQ(matched, checked) << "the output's colour outside the circle";
+    // The frames reach the screen too, not just the first picture.
+    const auto changedInside = [&](const e2e::Picture& later) {
+        for (int y = 10; y < 140; ++y)
+            for (int x = 10; x < 140; ++x)
+                if (!(later.at(at->x + x, at->y + y) == shot->at(at->x + x, at->y + y))) return true;
+        return false;
+    };
+    EXPECT_TRUE(e2e::eventually([&] { return changedInside(capture()); }, 3s)) << "the picture stood still";
 }
 
 // The clock's window is an X11 window on Xwayland's display. (weston's X11
@@ -132,7 +140,7 @@ TEST(WaylandSession, WithXwaylandBesideTheCompositorTheClockRunsOnX11) {
 
 // A compositor under Xwayland may ignore the X server's Shape: the window's
 // outside must be transparent by its alpha, not a black or white square.
-TEST(WaylandSession, UnderXwaylandTheOutputShowsAroundTheRoundClock) {
+TEST(WaylandSession, UnderXwaylandTheOutputShowsAroundTheRoundClockAndItRuns) {
     e2e::Compositor compositor(e2e::Compositor::X::Xwayland);
     const e2e::Display xwayland(e2e::ExistingServer{compositor.xDisplay()});
     e2e::User user;
@@ -144,7 +152,7 @@ TEST(WaylandSession, UnderXwaylandTheOutputShowsAroundTheRoundClock) {
 }
 
 // sway ignores the X server's Shape for Xwayland's windows.
-TEST(WaylandSession, UnderSwaysXwaylandTheOutputShowsAroundTheRoundClock) {
+TEST(WaylandSession, UnderSwaysXwaylandTheOutputShowsAroundTheRoundClockAndItRuns) {
     e2e::Sway sway;
     const e2e::Display xwayland(e2e::ExistingServer{sway.xDisplay()});
     e2e::User user;

@@ -2,7 +2,7 @@
 // from shared memory it costs one request and no copy, where a Qt repaint costs
 // about six times the CPU.
 
-#include "platform/native/shared_picture.h"
+#include "platform/native/x11/shared_picture.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
@@ -21,7 +21,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace platform::native {
+namespace platform::native::x11 {
 
 namespace {
 
@@ -200,6 +200,8 @@ private:
 }  // namespace
 
 struct SharedPicture::Impl {
+    explicit Impl(bool alpha) : alpha(alpha) {}
+    const bool alpha;
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
     bool attached = false;
@@ -214,8 +216,12 @@ struct SharedPicture::Impl {
     bool create(Connection& connection, int width, int height) {
         Display* display = connection.display;
         const int screen = DefaultScreen(display);
-        image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
-                                nullptr, &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XVisualInfo visual{};
+        visual.visual = DefaultVisual(display, screen);
+        visual.depth = DefaultDepth(display, screen);
+        if (alpha && !XMatchVisualInfo(display, screen, 32, TrueColor, &visual)) return false;
+        image = XShmCreateImage(display, visual.visual, static_cast<unsigned>(visual.depth), ZPixmap, nullptr, &segment,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (image == nullptr || image->bits_per_pixel != 32 || image->byte_order != LSBFirst) return false;
         segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
         if (segment.shmid < 0) return false;
@@ -268,7 +274,7 @@ struct SharedPicture::Impl {
     }
 };
 
-SharedPicture::SharedPicture() : m_impl(std::make_unique<Impl>()) {}
+SharedPicture::SharedPicture(bool alpha) : m_impl(std::make_unique<Impl>(alpha)) {}
 
 SharedPicture::~SharedPicture() {
     Free();
@@ -351,4 +357,4 @@ bool SharedPicture::Seen(unsigned long window) {
     return p.seenLastTime;
 }
 
-}  // namespace platform::native
+}  // namespace platform::native::x11

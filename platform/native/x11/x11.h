@@ -1,15 +1,19 @@
 // Requests to the X11 window manager through xcb, on Qt's own connection so
-// they never interleave with Qt's events. Inside platform/native/ only.
+// they never interleave with Qt's events.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 
+typedef struct _XDisplay Display;
+
 namespace platform::native::x11 {
 
 // Qt's X11 connection, or null when the program does not run on X11.
 xcb_connection_t* Connection();
+// Qt's Xlib display, or null.
+Display* QtDisplay();
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name);
 xcb_window_t Root(xcb_connection_t* connection);
 // Whether a compositing manager owns the screen's _NET_WM_CM_S selection, as

@@ -1,4 +1,4 @@
-#include "platform/native/x11.h"
+#include "platform/native/x11/x11.h"
 
 #include <QGuiApplication>
 #include <X11/Xlib.h>
@@ -18,6 +18,11 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+Display* QtDisplay() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
@@ -33,8 +38,8 @@ xcb_window_t Root(xcb_connection_t* connection) {
 bool CompositorRuns() {
     xcb_connection_t* connection = Connection();
     if (!connection) return false;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    const int screen = x11 && x11->display() ? XDefaultScreen(x11->display()) : 0;
+    Display* display = QtDisplay();
+    const int screen = display ? XDefaultScreen(display) : 0;
     const std::string selection = "_NET_WM_CM_S" + std::to_string(screen);
     xcb_get_selection_owner_reply_t* reply =
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, Atom(connection, selection.c_str())),

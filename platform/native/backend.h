@@ -1,0 +1,105 @@
+// The backends of the driver: what differs between the display systems the
+// program runs on, chosen once at start-up. Qt does the rest for every one.
+// Inside platform/native/ only; a backend's folder includes nothing of
+// another's.
+//
+// A backend's operations:
+// - a window: whether windows are drawn with alpha (clear outside their
+//   shape), what the window asks of the window manager before it is mapped
+//   (no task-bar entry, every workspace, an empty title), whether the system
+//   tells a window where it is;
+// - the interactive moves, by the mouse and by the keyboard;
+// - presentation: a picture the display reads straight from our memory, and
+//   whether anybody can see the window;
+// - the display connection breaking.
+// Tool tip and popup windows are Qt's own on every backend so far.
+#pragma once
+
+#include <QPoint>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/native/native.h"
+
+class QWidget;
+
+namespace platform::native {
+
+// A window's picture in memory the display reads from. Any thread; one thread
+// at a time for each picture.
+class ScreenPicture {
+public:
+    virtual ~ScreenPicture() = default;
+    // Room for a width x height picture of XRGB pixels, valid until the next
+    // Resize or Free; null where it cannot serve. The pixels start undefined.
+    virtual std::uint32_t* Resize(int width, int height) = 0;
+    virtual int StrideInPixels() const = 0;
+    virtual void Free() = 0;
+    // Waits until the display has read what was put last, so that the pixels
+    // may be written again.
+    virtual void FinishPut() = 0;
+    // Puts the block at x, y of the native window, clipped to the spans (none:
+    // unclipped). False when the window refused it: the picture must be shown
+    // some other way from then on.
+    virtual bool Put(unsigned long window, int x, int y, int width, int height,
+                     const std::vector<RegionSpan>& clip) = 0;
+    // False while nobody can see the window. Never waits.
+    virtual bool Seen(unsigned long window) = 0;
+    // The window may be in sight again (an expose). Any thread.
+    virtual void LookAgain() = 0;
+};
+
+// What a window asks of the window manager before it is first mapped.
+struct WindowRole {
+    bool noTaskbarEntry = false;
+    bool onEveryWorkspace = false;
+};
+
+// Qt's own behaviour, which a backend replaces where its system offers more.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual bool WindowsWithAlpha() { return false; }
+    virtual void PrepareWindow(QWidget& /*window*/, const WindowRole& /*role*/) {}
+    // Qt names a window after the program when its title is empty.
+    virtual void KeepTitleEmpty(QWidget& /*window*/) {}
+    // False where the system tells no window where it is (Qt then says 0,0).
+    virtual bool PlaceReported() { return true; }
+
+    // Moves the window as if the drag had begun at the press; false when
+    // nothing can move it but the program itself.
+    virtual bool StartMove(QWidget& window, QPoint pressGlobal);
+    // The system's own keyboard move; false when it offers none.
+    virtual bool StartKeyboardMove(QWidget& /*window*/, QPoint /*cursor*/) { return false; }
+
+    // Null: pictures reach the screen through repaints. With alpha, for a
+    // window drawn with alpha.
+    virtual std::unique_ptr<ScreenPicture> MakeScreenPicture(bool /*alpha*/) { return nullptr; }
+
+    // From now on the display's loss is left to Qt's check on the
+    // user-interface thread.
+    virtual void WatchDisplayLoss() {}
+    virtual bool DisplayLost() { return false; }
+};
+
+// The backend chosen for Qt's platform; Qt's own before the choice. Any thread.
+Backend& TheBackend();
+// Chooses the backend for the platform Qt runs on, once the application exists.
+void ChooseBackend();
+
+namespace x11 {
+// Whether an X server answers.
+bool DisplayReachable();
+std::unique_ptr<Backend> MakeBackend();
+}  // namespace x11
+
+namespace wayland {
+// Whether a compositor answers and Qt has the plugin for it.
+bool DisplayUsable();
+std::unique_ptr<Backend> MakeBackend();
+}  // namespace wayland
+
+}  // namespace platform::native

@@ -1,0 +1,36 @@
+// The program's run as the window manager keeps it: the display, the message
+// loops and the session's end, over the driver.
+#include <utility>
+
+#include "platform/native/native.h"
+#include "platform/window.h"
+
+namespace native = platform::native;
+
+int RunWithDisplay(int& argc, char** argv, const std::function<int()>& body) {
+    return native::WithApplication(argc, argv, body);
+}
+
+bool DisplayOpen() { return native::ApplicationRunning(); }
+
+int RunMessageLoop() { return native::RunEventLoop(); }
+
+struct ModalMessageLoop::Impl {
+    native::ModalLoop loop;
+};
+
+ModalMessageLoop::ModalMessageLoop() : m_impl(std::make_unique<Impl>()) {}
+ModalMessageLoop::~ModalMessageLoop() = default;
+void ModalMessageLoop::Run() { m_impl->loop.Run(); }
+void ModalMessageLoop::Quit() { m_impl->loop.Quit(); }
+
+void PostToMessageLoop(std::function<void()> callback) { native::RunOnUiThread(std::move(callback)); }
+
+void WhenSessionEnds(std::function<void()> onEnd) { native::WhenSessionEnds(std::move(onEnd)); }
+void WhenSessionSaves(std::function<void()> onSave) { native::WhenSessionSaves(std::move(onSave)); }
+void WhenDisplayLost(std::function<void()> rescue) { native::WhenDisplayLost(std::move(rescue)); }
+
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    native::ShowMessageBox(caption ? caption : "", text ? text : "", (type & MB_ICONERROR) != 0);
+    return IDOK;
+}
