@@ -47,6 +47,7 @@ bool screenHasEnoughColours() {
 
 int WithApplication(int& argc, char** argv, const std::function<int()>& body) {
     if (!choosePlatform(argc, argv)) return 1;
+    wayland::PrepareQt();
     QApplication application(argc, argv);
     ChooseBackend();
     if (!screenHasEnoughColours()) return 1;

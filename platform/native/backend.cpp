@@ -18,6 +18,10 @@ bool Backend::StartMove(QWidget& window, QPoint) {
     return window.windowHandle() && window.windowHandle()->startSystemMove();
 }
 
+void Backend::ShowWindow(QWidget& window) { window.show(); }
+
+void Backend::MoveWindow(QWidget& window, QPoint to) { window.move(to); }
+
 Backend& TheBackend() {
     static Backend qtOwn;
     return chosenBackend() ? *chosenBackend() : qtOwn;

@@ -143,12 +143,14 @@ T* RoleOf(const QWidget& widget) {
 
 class Overlay : public Role {
 public:
-    Overlay(QWidget& widget, zwlr_layer_surface_v1* surface) : Role(widget), m_surface(surface) {
+    // origin: the output's top-left corner on the desktop.
+    Overlay(QWidget& widget, zwlr_layer_surface_v1* surface, QPoint origin)
+        : Role(widget), m_surface(surface), m_origin(origin) {
         zwlr_layer_surface_v1_add_listener(surface, &kListener, this);
     }
     ~Overlay() override { zwlr_layer_surface_v1_destroy(m_surface); }
 
-    void Show(const Globals& globals, QPoint margins) {
+    void Show(const Globals& globals, QPoint place) {
         zwlr_layer_surface_v1_set_size(m_surface, m_widget.width(), m_widget.height());
         zwlr_layer_surface_v1_set_anchor(m_surface,
                                          ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
@@ -156,16 +158,17 @@ public:
         if (globals.layerShellVersion >= ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION)
             zwlr_layer_surface_v1_set_keyboard_interactivity(m_surface,
                                                              ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND);
-        Move(margins);
+        Move(place);
         WaitUntil(globals, m_configured);
         MoveToQtQueue(m_surface);
     }
 
-    void Move(QPoint margins) {
+    void Move(QPoint place) {
+        const QPoint margins = place - m_origin;
         zwlr_layer_surface_v1_set_margin(m_surface, margins.y(), 0, 0, margins.x());
         wl_surface_commit(SurfaceOf(m_widget));
         // Qt reports input at the window's place plus the surface-local point.
-        m_widget.move(m_widget.screen()->geometry().topLeft() + margins);
+        m_widget.move(place);
     }
 
     void AdoptPopup(xdg_popup* popup) { zwlr_layer_surface_v1_get_popup(m_surface, popup); }
@@ -180,6 +183,7 @@ private:
     static constexpr zwlr_layer_surface_v1_listener kListener{OnConfigure, OnClosed};
 
     zwlr_layer_surface_v1* m_surface;
+    const QPoint m_origin;
 };
 
 xdg_positioner* PositionerAt(const Globals& globals, QPoint at, QSize size) {
@@ -243,29 +247,53 @@ private:
 
 }  // namespace
 
-void LeaveBypassingWindowsWithoutRole() { qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1"); }
+void LeaveBypassingWindowsWithoutRole() {
+    qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
+    qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
+}
+
+bool CompositorOffersLayerShell() {
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return false;
+    bool offered = false;
+    static constexpr wl_registry_listener kListener{
+        [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+            if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) *static_cast<bool*>(data) = true;
+        },
+        OnGlobalRemoved};
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kListener, &offered);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered;
+}
 
 bool LayerShellOffered() {
     const Globals* globals = TheGlobals();
     return globals && globals->layerShell;
 }
 
-bool ShowOverlay(QWidget& window, QPoint margins) {
+bool ShowOverlay(QWidget& window, QPoint place) {
     wl_surface* surface = SurfaceOf(window);
     if (!LayerShellOffered() || !surface) return false;
+    if (RoleOf<Overlay>(window)) return true;
     const Globals& globals = *TheGlobals();
-    auto* output = static_cast<wl_output*>(Native().nativeResourceForScreen("output", window.screen()));
+    QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen) screen = window.screen();
+    auto* output = static_cast<wl_output*>(Native().nativeResourceForScreen("output", screen));
     zwlr_layer_surface_v1* layerSurface = zwlr_layer_shell_v1_get_layer_surface(
         globals.layerShell, surface, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "velomire");
-    (new Overlay(window, layerSurface))->Show(globals, margins);
+    (new Overlay(window, layerSurface, screen->geometry().topLeft()))->Show(globals, place);
     return true;
 }
 
-void MoveOverlay(QWidget& window, QPoint margins) {
-    if (Overlay* overlay = RoleOf<Overlay>(window)) {
-        overlay->Move(margins);
-        wl_display_flush(TheGlobals()->display);
-    }
+bool MoveOverlay(QWidget& window, QPoint place) {
+    Overlay* overlay = RoleOf<Overlay>(window);
+    if (!overlay) return false;
+    overlay->Move(place);
+    wl_display_flush(TheGlobals()->display);
+    return true;
 }
 
 bool ShowPopup(QWidget& popup, QWidget& overlay, QPoint at) {

@@ -21,20 +21,28 @@ class QWidget;
 
 namespace platform::native::wayland {
 
-// Before the application object is made.
+// Before the application object is made. Also keeps each window where the
+// program puts it, which input and popups are reported relative to; Qt would
+// put every top-level window at its output's corner.
 void LeaveBypassingWindowsWithoutRole();
+
+// Whether the compositor libwayland finds offers the layer shell, asked on a
+// connection of its own before Qt starts.
+bool CompositorOffersLayerShell();
 
 // Whether the application runs on Wayland and the compositor offers the layer
 // shell (binds it on the first call).
 bool LayerShellOffered();
 
-// Makes the shown window a surface of the overlay layer, anchored to the output's
-// top-left corner at margins, reserving nothing, taking the keyboard when the
-// user focuses it. Its input region is its mask (QWidget::setMask). False where
-// the layer shell is not offered.
-bool ShowOverlay(QWidget& window, QPoint margins);
-// Moves a window shown by ShowOverlay: the compositor moves nothing itself.
-void MoveOverlay(QWidget& window, QPoint margins);
+// Makes the shown window a surface of the overlay layer on the output that
+// holds `place` (on the desktop), anchored to the output's top-left corner
+// with margins that put it there, reserving nothing, taking the keyboard when
+// the user focuses it. Its input region is its mask (QWidget::setMask). False
+// where the layer shell is not offered; a window shown so already stays.
+bool ShowOverlay(QWidget& window, QPoint place);
+// Moves a window shown by ShowOverlay to `place`, by its margins on its output:
+// the compositor moves nothing itself. False for any other window.
+bool MoveOverlay(QWidget& window, QPoint place);
 
 // Makes the shown popup an xdg_popup of overlay, its top-left corner at `at`
 // (overlay-local) or as near as fits on the output, with the grab of the last

@@ -1,6 +1,6 @@
 // A round window shown through the layer shell module, driven line by line on
 // standard input, for proving the module under a real compositor:
-//   move X Y     moves it to margins X, Y
+//   move X Y     moves it to X, Y on the output
 //   menu X Y     opens a menu as its popup at X, Y (window-local)
 //   quit
 // It answers each line, and its start, with "ok" or "failed" once the
@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
         int x = 0, y = 0;
         lines >> command >> x >> y;
         if (command == "move") {
-            wayland::MoveOverlay(window, QPoint(x, y));
-            Answer(true);
+            Answer(wayland::MoveOverlay(window, QPoint(x, y)));
         } else if (command == "menu") {
             Answer(openMenu(QPoint(x, y)));
         } else {

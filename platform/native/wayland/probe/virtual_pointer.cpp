@@ -2,6 +2,7 @@
 // headless compositor has none, driven line by line on standard input:
 //   move X Y       to the output's point X, Y
 //   click BUTTON   press and release: left, right
+//   press BUTTON, release BUTTON
 // Each line is answered with "ok" once the compositor has handled it.
 #include <cstdint>
 #include <cstring>
@@ -48,11 +49,9 @@ std::uint32_t Scaled(int point, int size) {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(point) * kExtent / static_cast<std::uint64_t>(size));
 }
 
-void Click(zwlr_virtual_pointer_v1* pointer, std::uint32_t button) {
-    for (const std::uint32_t state : {WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED}) {
-        zwlr_virtual_pointer_v1_button(pointer, 0, button, state);
-        zwlr_virtual_pointer_v1_frame(pointer);
-    }
+void Button(zwlr_virtual_pointer_v1* pointer, const std::string& name, std::uint32_t state) {
+    zwlr_virtual_pointer_v1_button(pointer, 0, name == "right" ? BTN_RIGHT : BTN_LEFT, state);
+    zwlr_virtual_pointer_v1_frame(pointer);
 }
 
 }  // namespace
@@ -76,10 +75,11 @@ int main() {
             zwlr_virtual_pointer_v1_motion_absolute(pointer, 0, Scaled(x, globals.width), Scaled(y, globals.height),
                                                     kExtent, kExtent);
             zwlr_virtual_pointer_v1_frame(pointer);
-        } else if (command == "click") {
+        } else if (command == "click" || command == "press" || command == "release") {
             std::string button;
             std::cin >> button;
-            Click(pointer, button == "right" ? BTN_RIGHT : BTN_LEFT);
+            if (command != "release") Button(pointer, button, WL_POINTER_BUTTON_STATE_PRESSED);
+            if (command != "press") Button(pointer, button, WL_POINTER_BUTTON_STATE_RELEASED);
         }
         wl_display_roundtrip(display);
         std::cout << "ok" << std::endl;
