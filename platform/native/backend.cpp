@@ -14,7 +14,7 @@ std::unique_ptr<Backend>& chosenBackend() {
 
 }  // namespace
 
-bool Backend::StartMove(QWidget& window, QPoint) {
+bool Backend::StartMove(QWidget& window, QPoint, QPoint) {
     return window.windowHandle() && window.windowHandle()->startSystemMove();
 }
 

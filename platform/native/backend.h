@@ -78,9 +78,10 @@ public:
     // False where the system tells the window not where it is (Qt then says 0,0).
     virtual bool PlaceReported(const QWidget& /*window*/) { return true; }
 
-    // Moves the window as if the drag had begun at the press; false when
-    // nothing can move it but the program itself.
-    virtual bool StartMove(QWidget& window, QPoint pressGlobal);
+    // Moves the window as if the drag had begun at the press, the pointer
+    // being at `pointerGlobal` now; false when nothing can move it but the
+    // program itself.
+    virtual bool StartMove(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal);
     // The system's own keyboard move; false when it offers none.
     virtual bool StartKeyboardMove(QWidget& /*window*/, QPoint /*cursor*/) { return false; }
 

@@ -226,7 +226,7 @@ private:
         if (!m.manual) {
             if ((global - m.pressGlobal).manhattanLength() < QApplication::startDragDistance()) return;
             m.armed = false;
-            if (TheBackend().StartMove(*this, m.pressGlobal)) return;
+            if (TheBackend().StartMove(*this, m.pressGlobal, global)) return;
             // The window manager cannot move it: follow the pointer ourselves.
             m.armed = true;
             m.manual = true;

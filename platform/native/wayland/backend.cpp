@@ -42,10 +42,11 @@ public:
     // An overlay is where its margins put it.
     bool PlaceReported(const QWidget& window) override { return isOverlay(window); }
 
-    // The compositor draws no move of an overlay: the bridge follows the
-    // pointer and moves it by its margins.
-    bool StartMove(QWidget& window, QPoint pressGlobal) override {
-        return !isOverlay(window) && Backend::StartMove(window, pressGlobal);
+    // The compositor draws no move of an overlay: it follows the pointer by
+    // its margins, from where the pointer is now.
+    bool StartMove(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal) override {
+        if (!isOverlay(window)) return Backend::StartMove(window, pressGlobal, pointerGlobal);
+        return DragOverlay(window, window.pos() + (pointerGlobal - pressGlobal));
     }
 };
 

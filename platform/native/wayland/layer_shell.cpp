@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <wayland-client.h>
 
+#include "relative-pointer-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -43,6 +46,7 @@ struct Globals {
     std::uint32_t layerShellVersion = 0;
     xdg_wm_base* wmBase = nullptr;      // on Qt's queue, where it answers pings
     xdg_wm_base* wmBaseHere = nullptr;  // the same, making its objects on our queue
+    zwp_relative_pointer_manager_v1* relativePointers = nullptr;  // on Qt's queue
 };
 
 void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
@@ -53,6 +57,9 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
             wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, globals.layerShellVersion));
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         globals.wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    } else if (std::strcmp(interface, zwp_relative_pointer_manager_v1_interface.name) == 0) {
+        globals.relativePointers = static_cast<zwp_relative_pointer_manager_v1*>(
+            wl_registry_bind(registry, name, &zwp_relative_pointer_manager_v1_interface, 1));
     }
 }
 
@@ -91,6 +98,7 @@ Globals* Bind() {
         xdg_wm_base_add_listener(globals->wmBase, &kWmBaseListener, nullptr);
         MoveToQtQueue(globals->wmBase);
     }
+    if (globals->relativePointers) MoveToQtQueue(globals->relativePointers);
     return globals;
 }
 
@@ -141,6 +149,59 @@ T* RoleOf(const QWidget& widget) {
     return nullptr;
 }
 
+// A drag of an overlay, which the compositor does not draw: the overlay
+// follows the pointer's relative motion until a button is released. sway
+// reports the places of motion during a press relative to where the surface
+// was at the press, other compositors relative to where it is now; relative
+// motion is the same on every one.
+class Drag {
+public:
+    Drag(wl_seat* seat, zwp_relative_pointer_manager_v1* manager, std::function<void(QPoint)> moved,
+         std::function<void()> ended)
+        : m_pointer(wl_seat_get_pointer(seat)),
+          m_relative(zwp_relative_pointer_manager_v1_get_relative_pointer(manager, m_pointer)),
+          m_moved(std::move(moved)),
+          m_ended(std::move(ended)) {
+        wl_pointer_add_listener(m_pointer, &kPointerListener, this);
+        zwp_relative_pointer_v1_add_listener(m_relative, &kRelativeListener, this);
+    }
+    ~Drag() {
+        zwp_relative_pointer_v1_destroy(m_relative);
+        wl_pointer_destroy(m_pointer);
+    }
+    Drag(const Drag&) = delete;
+    Drag& operator=(const Drag&) = delete;
+
+private:
+    static void OnMotion(void* data, zwp_relative_pointer_v1*, std::uint32_t, std::uint32_t, wl_fixed_t dx,
+                         wl_fixed_t dy, wl_fixed_t, wl_fixed_t) {
+        auto& self = *static_cast<Drag*>(data);
+        self.m_travel += QPointF(wl_fixed_to_double(dx), wl_fixed_to_double(dy));
+        self.m_moved(self.m_travel.toPoint());
+    }
+    static void OnButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
+        if (state == WL_POINTER_BUTTON_STATE_RELEASED) static_cast<Drag*>(data)->m_ended();
+    }
+    static constexpr zwp_relative_pointer_v1_listener kRelativeListener{OnMotion};
+    static constexpr wl_pointer_listener kPointerListener{
+        [](void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {},
+        [](void*, wl_pointer*, std::uint32_t, wl_surface*) {},
+        [](void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
+        OnButton,
+        [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
+        [](void*, wl_pointer*) {},
+        [](void*, wl_pointer*, std::uint32_t) {},
+        [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
+        [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
+        [](void*, wl_pointer*, std::uint32_t, std::int32_t) {}};
+
+    wl_pointer* m_pointer;
+    zwp_relative_pointer_v1* m_relative;
+    std::function<void(QPoint)> m_moved;
+    std::function<void()> m_ended;
+    QPointF m_travel;
+};
+
 class Overlay : public Role {
 public:
     // origin: the output's top-left corner on the desktop.
@@ -173,6 +234,20 @@ public:
 
     void AdoptPopup(xdg_popup* popup) { zwlr_layer_surface_v1_get_popup(m_surface, popup); }
 
+    bool StartDrag(const Globals& globals, QPoint start) {
+        auto* seat = static_cast<wl_seat*>(ResourceOfApplication("wl_seat"));
+        if (!seat || !globals.relativePointers) return false;
+        m_drag = std::make_unique<Drag>(
+            seat, globals.relativePointers,
+            [this, start](QPoint travel) {
+                Move(start + travel);
+                wl_display_flush(TheGlobals()->display);
+            },
+            // Not from inside its own listener: the drag's objects go afterwards.
+            [this] { QMetaObject::invokeMethod(this, [this] { m_drag.reset(); }, Qt::QueuedConnection); });
+        return true;
+    }
+
 private:
     static void OnConfigure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t,
                             std::uint32_t) {
@@ -184,6 +259,7 @@ private:
 
     zwlr_layer_surface_v1* m_surface;
     const QPoint m_origin;
+    std::unique_ptr<Drag> m_drag;
 };
 
 xdg_positioner* PositionerAt(const Globals& globals, QPoint at, QSize size) {
@@ -294,6 +370,11 @@ bool MoveOverlay(QWidget& window, QPoint place) {
     overlay->Move(place);
     wl_display_flush(TheGlobals()->display);
     return true;
+}
+
+bool DragOverlay(QWidget& window, QPoint start) {
+    Overlay* overlay = RoleOf<Overlay>(window);
+    return overlay && overlay->StartDrag(*TheGlobals(), start);
 }
 
 bool ShowPopup(QWidget& popup, QWidget& overlay, QPoint at) {

@@ -43,6 +43,10 @@ bool ShowOverlay(QWidget& window, QPoint place);
 // Moves a window shown by ShowOverlay to `place`, by its margins on its output:
 // the compositor moves nothing itself. False for any other window.
 bool MoveOverlay(QWidget& window, QPoint place);
+// Moves a window shown by ShowOverlay with the pointer from now until a button
+// is released, from `start` on. False where the compositor cannot tell the
+// pointer's motion.
+bool DragOverlay(QWidget& window, QPoint start);
 
 // Makes the shown popup an xdg_popup of overlay, its top-left corner at `at`
 // (overlay-local) or as near as fits on the output, with the grab of the last
