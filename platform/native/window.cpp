@@ -253,7 +253,9 @@ struct Window::Impl {
 
     // A tool window is on every workspace, as on Windows, and the windows it
     // owns go with it.
-    WindowRole role() const { return WindowRole{flags.tool || owner, onEveryWorkspace(), flags.frameless || flags.tool}; }
+    WindowRole role() const {
+        return WindowRole{flags.tool || owner, onEveryWorkspace(), flags.frameless || flags.tool};
+    }
 
     void show() {
         if (!widget.isVisible()) markBeforeMapping();

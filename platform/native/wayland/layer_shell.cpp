@@ -44,8 +44,8 @@ struct Globals {
     wl_event_queue* queue = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     std::uint32_t layerShellVersion = 0;
-    xdg_wm_base* wmBase = nullptr;      // on Qt's queue, where it answers pings
-    xdg_wm_base* wmBaseHere = nullptr;  // the same, making its objects on our queue
+    xdg_wm_base* wmBase = nullptr;                                // on Qt's queue, where it answers pings
+    xdg_wm_base* wmBaseHere = nullptr;                            // the same, making its objects on our queue
     zwp_relative_pointer_manager_v1* relativePointers = nullptr;  // on Qt's queue
 };
 
@@ -243,8 +243,11 @@ public:
                 Move(start + travel);
                 wl_display_flush(TheGlobals()->display);
             },
-            // Not from inside its own listener: the drag's objects go afterwards.
-            [this] { QMetaObject::invokeMethod(this, [this] { m_drag.reset(); }, Qt::QueuedConnection); });
+            // Afterwards: the drag would end the handler that is running.
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { m_drag.reset(); }, Qt::QueuedConnection);
+            });
         return true;
     }
 
