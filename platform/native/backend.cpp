@@ -22,6 +22,8 @@ void Backend::ShowWindow(QWidget& window) { window.show(); }
 
 void Backend::MoveWindow(QWidget& window, QPoint to) { window.move(to); }
 
+void Backend::ShowPopup(QWidget& popup, QWidget*) { popup.show(); }
+
 Backend& TheBackend() {
     static Backend qtOwn;
     return chosenBackend() ? *chosenBackend() : qtOwn;

@@ -73,6 +73,9 @@ public:
     // Every move of a shown window, the program's and the drags the bridge
     // follows itself; `to` is the window's top-left corner on the desktop.
     virtual void MoveWindow(QWidget& window, QPoint to);
+    // Shows a popup window, placed on the desktop already, over the window it
+    // opens from (none: unknown), with the grab of the press that opened it.
+    virtual void ShowPopup(QWidget& popup, QWidget* /*parent*/);
     // Qt names a window after the program when its title is empty.
     virtual void KeepTitleEmpty(QWidget& /*window*/) {}
     // False where the system tells the window not where it is (Qt then says 0,0).

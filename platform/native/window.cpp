@@ -239,6 +239,12 @@ private:
 
 bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
 
+QWidget* WidgetOf(const Window& window) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (IsBridgeWidget(widget) && window.NativeId() != 0 && widget->internalWinId() == window.NativeId()) return widget;
+    return nullptr;
+}
+
 struct Window::Impl {
     explicit Impl(WindowSink& sink) : sink(sink), picture(alpha), widget(sink, picture, alpha) {}
     WindowSink& sink;

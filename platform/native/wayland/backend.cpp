@@ -39,6 +39,15 @@ public:
         if (!MoveOverlay(window, to)) window.move(to);
     }
 
+    // A popup of an overlay, or of one of its popups, is an xdg_popup we make:
+    // Qt knows no parent for it.
+    void ShowPopup(QWidget& popup, QWidget* parent) override {
+        if (!parent || !HasRole(*parent)) return popup.show();
+        popup.setWindowFlag(Qt::BypassWindowManagerHint);
+        popup.show();
+        wayland::ShowPopup(popup, *parent, popup.pos() - parent->pos());
+    }
+
     // An overlay is where its margins put it.
     bool PlaceReported(const QWidget& window) override { return isOverlay(window); }
 

@@ -279,8 +279,8 @@ xdg_positioner* PositionerAt(const Globals& globals, QPoint at, QSize size) {
 
 class Popup : public Role {
 public:
-    Popup(QWidget& widget, const QWidget& overlay, xdg_surface* surface, xdg_popup* popup)
-        : Role(widget), m_overlay(overlay), m_surface(surface), m_popup(popup) {
+    Popup(QWidget& widget, const QWidget& parent, xdg_surface* surface, xdg_popup* popup)
+        : Role(widget), m_parent(parent), m_surface(surface), m_popup(popup) {
         xdg_surface_add_listener(surface, &kSurfaceListener, this);
         xdg_popup_add_listener(popup, &kPopupListener, this);
     }
@@ -288,6 +288,8 @@ public:
         xdg_popup_destroy(m_popup);
         xdg_surface_destroy(m_surface);
     }
+
+    xdg_surface* Surface() const { return m_surface; }
 
     void Show(const Globals& globals) {
         GrabTheLastPress();
@@ -312,14 +314,14 @@ private:
     }
     static void OnPopupConfigure(void* data, xdg_popup*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t) {
         auto& self = *static_cast<Popup*>(data);
-        self.m_widget.move(self.m_overlay.pos() + QPoint(x, y));
+        self.m_widget.move(self.m_parent.pos() + QPoint(x, y));
     }
-    static void OnPopupDone(void* data, xdg_popup*) { static_cast<Popup*>(data)->m_widget.hide(); }
+    static void OnPopupDone(void* data, xdg_popup*) { static_cast<Popup*>(data)->m_widget.close(); }
     static constexpr xdg_surface_listener kSurfaceListener{OnSurfaceConfigure};
     // Bound at version 1, which has no repositioning.
     static constexpr xdg_popup_listener kPopupListener{OnPopupConfigure, OnPopupDone, nullptr};
 
-    const QWidget& m_overlay;
+    const QWidget& m_parent;
     xdg_surface* m_surface;
     xdg_popup* m_popup;
 };
@@ -380,17 +382,21 @@ bool DragOverlay(QWidget& window, QPoint start) {
     return overlay && overlay->StartDrag(*TheGlobals(), start);
 }
 
-bool ShowPopup(QWidget& popup, QWidget& overlay, QPoint at) {
+bool HasRole(const QWidget& window) { return RoleOf<Role>(window) != nullptr; }
+
+bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at) {
     wl_surface* surface = SurfaceOf(popup);
-    auto* parent = RoleOf<Overlay>(overlay);
-    if (!parent || !surface || !TheGlobals()->wmBaseHere) return false;
+    auto* overlay = RoleOf<Overlay>(parent);
+    auto* parentPopup = RoleOf<Popup>(parent);
+    if ((!overlay && !parentPopup) || !surface || !TheGlobals()->wmBaseHere) return false;
     const Globals& globals = *TheGlobals();
     xdg_surface* xdgSurface = xdg_wm_base_get_xdg_surface(globals.wmBaseHere, surface);
     xdg_positioner* positioner = PositionerAt(globals, at, popup.size());
-    xdg_popup* xdgPopup = xdg_surface_get_popup(xdgSurface, nullptr, positioner);
+    // A layer surface adopts its popups; a popup is named as a popup's parent.
+    xdg_popup* xdgPopup = xdg_surface_get_popup(xdgSurface, parentPopup ? parentPopup->Surface() : nullptr, positioner);
     xdg_positioner_destroy(positioner);
-    parent->AdoptPopup(xdgPopup);
-    (new Popup(popup, overlay, xdgSurface, xdgPopup))->Show(globals);
+    if (overlay) overlay->AdoptPopup(xdgPopup);
+    (new Popup(popup, parent, xdgSurface, xdgPopup))->Show(globals);
     return true;
 }
 

@@ -48,10 +48,14 @@ bool MoveOverlay(QWidget& window, QPoint place);
 // pointer's motion.
 bool DragOverlay(QWidget& window, QPoint start);
 
-// Makes the shown popup an xdg_popup of overlay, its top-left corner at `at`
-// (overlay-local) or as near as fits on the output, with the grab of the last
-// press where there was one, so that a press elsewhere dismisses it. The popup
-// hides when the compositor dismisses it.
-bool ShowPopup(QWidget& popup, QWidget& overlay, QPoint at);
+// Whether the window was given a role here (an overlay or a popup).
+bool HasRole(const QWidget& window);
+
+// Makes the shown popup an xdg_popup of parent (an overlay or a popup shown
+// here), its top-left corner at `at` (parent-local) or as near as fits on the
+// output, with the grab of the last press where there was one, so that a press
+// elsewhere dismisses it. The popup closes when the compositor dismisses it;
+// a popup's own popups must close before it.
+bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at);
 
 }  // namespace platform::native::wayland
