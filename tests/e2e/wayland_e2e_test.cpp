@@ -239,6 +239,28 @@ int sameInsideTheCircle(const e2e::Picture& before, const e2e::Picture& after, c
 }
 constexpr int kInsideTheCircle = 15300;  // pixels within 70 of the centre, about
 
+// A pointer of the tests' own on sway's output, driven a line at a time (see
+// the virtual pointer's commands), each followed by a pause.
+class Pointer {
+public:
+    explicit Pointer(const e2e::Sway& sway)
+        : m_pipe(::popen(sway.asClient(VELOMIRE_TEST_VIRTUAL_POINTER " >/dev/null").c_str(), "w")) {}
+    ~Pointer() {
+        if (m_pipe) ::pclose(m_pipe);
+    }
+    Pointer(const Pointer&) = delete;
+    Pointer& operator=(const Pointer&) = delete;
+
+    void operator()(const std::string& line, std::chrono::milliseconds pause = 300ms) {
+        std::fputs((line + "\n").c_str(), m_pipe);
+        std::fflush(m_pipe);
+        std::this_thread::sleep_for(pause);
+    }
+
+private:
+    FILE* m_pipe;
+};
+
 // An X server answers too (sway's Xwayland), yet the layer shell comes first.
 class OnSway : public ::testing::Test {
 protected:
@@ -317,19 +339,12 @@ TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
     std::optional<e2e::Picture> shot;
     ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
 
-    FILE* pointer = ::popen(sway.asClient(VELOMIRE_TEST_VIRTUAL_POINTER " >/dev/null").c_str(), "w");
-    ASSERT_NE(pointer, nullptr);
-    const auto point = [&](const std::string& line, std::chrono::milliseconds pause) {
-        std::fputs((line + "\n").c_str(), pointer);
-        std::fflush(pointer);
-        std::this_thread::sleep_for(pause);
-    };
-    point("move 375 275", 300ms);
+    Pointer point(sway);
+    point("move 375 275");
     point("press left", 100ms);
     for (int step = 1; step <= 20; ++step)
         point("move " + std::to_string(375 + 10 * step) + " " + std::to_string(275 + 5 * step), 30ms);
-    point("release left", 300ms);
-    ::pclose(pointer);
+    point("release left");
 
     const std::optional<e2e::Geometry> at = roundAt(shot);
     shot->save(user.root() + "/../velomire-sway-dragged.png");
@@ -337,6 +352,37 @@ TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
     EXPECT_EQ(at->x, 500);
     EXPECT_EQ(at->y, 300);
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"500", "300"}));
+}
+
+// The menu is a popup of the overlay: it opens at the right press (right of
+// the circle, where the desktop showed), a left click on an item chooses it,
+// and a press on the desktop closes it with nothing chosen.
+TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDismisses) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    const auto menuShown = [&] { return !isBackground(sway.capture().at(500, 300)); };
+
+    Pointer point(sway);
+    point("move 375 275");
+    point("click right");
+    ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu at the press";
+    sway.capture().save(user.root() + "/../velomire-sway-menu.png");
+    point("move 900 700");
+    point("click left");
+    EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the press elsewhere left the menu open";
+
+    point("move 375 275");
+    point("click right");
+    ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu the second time";
+    // The sound item, the sixth row.
+    point("move 453 390");
+    point("move 455 390");
+    point("click left");
+    EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the menu stayed open";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(user.settings().at("Sound"), "1");
 }
 
 }  // namespace
