@@ -270,7 +270,11 @@ struct Window::Impl {
 
     void markBeforeMapping() {
         TheBackend().PrepareWindow(widget, role());
-        if (owner) widget.windowHandle()->setTransientParent(owner->m_impl->widget.windowHandle());
+        // Only a created widget has a window handle; X11's preparing creates it.
+        if (owner) {
+            widget.winId();
+            widget.windowHandle()->setTransientParent(owner->m_impl->widget.windowHandle());
+        }
     }
 };
 

@@ -385,4 +385,28 @@ TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDis
     EXPECT_EQ(user.settings().at("Sound"), "1");
 }
 
+// The About box, a window the clock owns, is an overlay of its own with its
+// shape (the desktop at its corner); the clock ends with it open as it would
+// without it.
+TEST_F(OnSway, TheAboutBoxShowsShapedAndTheClockEndsWithItOpen) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+
+    Pointer point(sway);
+    point("move 375 275");
+    point("click right");
+    // The About item, the second row.
+    point("move 453 317");
+    point("move 455 317");
+    point("click left");
+    const auto panelShown = [&] { return !isBackground(sway.capture().at(700, 440)); };
+    ASSERT_TRUE(e2e::eventually(panelShown, 10s)) << "no About box: " << clock.output();
+    const e2e::Picture about = sway.capture();
+    about.save(user.root() + "/../velomire-sway-about.png");
+    EXPECT_TRUE(isBackground(about.at(413, 469))) << "the box's lower left corner, outside its circle";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+}
+
 }  // namespace
