@@ -12,8 +12,9 @@
 // - the interactive moves, by the mouse and by the keyboard;
 // - presentation: a picture the display reads straight from our memory, and
 //   whether anybody can see the window;
+// - popups: showing one over the window it opens from;
 // - the display connection breaking.
-// Tool tip and popup windows are Qt's own on every backend so far.
+// Tool tips are Qt's own on every backend so far.
 #pragma once
 
 #include <QPoint>
