@@ -22,11 +22,13 @@ bool platformChosenByUser(int argc, char** argv) {
     return false;
 }
 
-// The window's shape, place and stay-on-top need X11, which Wayland sessions
-// give through XWayland; native Wayland comes second. Without either Qt would
-// abort with a core dump.
+// The window's place, stay-on-top and every workspace need the layer shell on
+// Wayland, else X11, which most Wayland sessions give through XWayland; a
+// plain Wayland window comes last. Without any Qt would abort with a core
+// dump.
 bool choosePlatform(int argc, char** argv) {
     if (platformChosenByUser(argc, argv)) return true;
+    if (wayland::LayerShellUsable()) return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
     if (x11::DisplayReachable()) return ::setenv("QT_QPA_PLATFORM", "xcb", 1) == 0;
     if (wayland::DisplayUsable()) return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
     std::fputs("velomire: needs an X11 display, or a Wayland display and Qt's Wayland platform plugin\n", stderr);
@@ -47,6 +49,7 @@ bool screenHasEnoughColours() {
 
 int WithApplication(int& argc, char** argv, const std::function<int()>& body) {
     if (!choosePlatform(argc, argv)) return 1;
+    wayland::PrepareQt();
     QApplication application(argc, argv);
     ChooseBackend();
     if (!screenHasEnoughColours()) return 1;

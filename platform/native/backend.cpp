@@ -14,9 +14,15 @@ std::unique_ptr<Backend>& chosenBackend() {
 
 }  // namespace
 
-bool Backend::StartMove(QWidget& window, QPoint) {
+bool Backend::StartMove(QWidget& window, QPoint, QPoint) {
     return window.windowHandle() && window.windowHandle()->startSystemMove();
 }
+
+void Backend::ShowWindow(QWidget& window) { window.show(); }
+
+void Backend::MoveWindow(QWidget& window, QPoint to) { window.move(to); }
+
+void Backend::ShowPopup(QWidget& popup, QWidget*) { popup.show(); }
 
 Backend& TheBackend() {
     static Backend qtOwn;

@@ -6,13 +6,15 @@
 // A backend's operations:
 // - a window: whether windows are drawn with alpha (clear outside their
 //   shape), what the window asks of the window manager before it is mapped
-//   (no task-bar entry, every workspace, an empty title), whether the system
-//   tells a window where it is;
+//   (no task-bar entry, every workspace, an empty title), whether the backend
+//   gives a frameless window its role itself, showing and moving it, whether
+//   the system tells a window where it is;
 // - the interactive moves, by the mouse and by the keyboard;
 // - presentation: a picture the display reads straight from our memory, and
 //   whether anybody can see the window;
+// - popups: showing one over the window it opens from;
 // - the display connection breaking.
-// Tool tip and popup windows are Qt's own on every backend so far.
+// Tool tips are Qt's own on every backend so far.
 #pragma once
 
 #include <QPoint>
@@ -55,6 +57,7 @@ public:
 struct WindowRole {
     bool noTaskbarEntry = false;
     bool onEveryWorkspace = false;
+    bool frameless = false;
 };
 
 // Qt's own behaviour, which a backend replaces where its system offers more.
@@ -64,14 +67,25 @@ public:
 
     virtual bool WindowsWithAlpha() { return false; }
     virtual void PrepareWindow(QWidget& /*window*/, const WindowRole& /*role*/) {}
+    // True where the backend gives the window its role itself once shown, so
+    // that Qt must leave it to no window manager (Qt::BypassWindowManagerHint).
+    virtual bool GivesRoleItself(const WindowRole& /*role*/) { return false; }
+    virtual void ShowWindow(QWidget& window);
+    // Every move of a shown window, the program's and the drags the bridge
+    // follows itself; `to` is the window's top-left corner on the desktop.
+    virtual void MoveWindow(QWidget& window, QPoint to);
+    // Shows a popup window, placed on the desktop already, over the window it
+    // opens from (none: unknown), with the grab of the press that opened it.
+    virtual void ShowPopup(QWidget& popup, QWidget* /*parent*/);
     // Qt names a window after the program when its title is empty.
     virtual void KeepTitleEmpty(QWidget& /*window*/) {}
-    // False where the system tells no window where it is (Qt then says 0,0).
-    virtual bool PlaceReported() { return true; }
+    // False where the system tells the window not where it is (Qt then says 0,0).
+    virtual bool PlaceReported(const QWidget& /*window*/) { return true; }
 
-    // Moves the window as if the drag had begun at the press; false when
-    // nothing can move it but the program itself.
-    virtual bool StartMove(QWidget& window, QPoint pressGlobal);
+    // Moves the window as if the drag had begun at the press, the pointer
+    // being at `pointerGlobal` now; false when nothing can move it but the
+    // program itself.
+    virtual bool StartMove(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal);
     // The system's own keyboard move; false when it offers none.
     virtual bool StartKeyboardMove(QWidget& /*window*/, QPoint /*cursor*/) { return false; }
 
@@ -99,6 +113,12 @@ std::unique_ptr<Backend> MakeBackend();
 namespace wayland {
 // Whether a compositor answers and Qt has the plugin for it.
 bool DisplayUsable();
+// Whether it also offers the layer shell; asked once.
+bool LayerShellUsable();
+// Before the application exists, whatever platform Qt is to run on: where the
+// layer shell is usable, Qt leaves the windows the backend gives roles to.
+void PrepareQt();
+// The layer shell's where the compositor offers it, else a plain toplevel's.
 std::unique_ptr<Backend> MakeBackend();
 }  // namespace wayland
 

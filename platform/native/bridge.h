@@ -10,6 +10,8 @@ namespace platform::native {
 
 // Whether the widget is a platform window's (not a message box, tool tip or popup).
 bool IsBridgeWidget(const QWidget* widget);
+// A shown window's widget; null for one never shown.
+QWidget* WidgetOf(const Window& window);
 // Called as a window is shown: from then on a lost display runs the rescue.
 void ArmDisplayLostRescue();
 // Lets the widget take dropped local files and tell the sink, or stops it.

@@ -294,10 +294,11 @@ struct PopupItem {
     std::vector<PopupItem> submenu;
 };
 
-// Shows a popup menu with its top-left corner at the screen point (moved onto
-// the screen that holds it) until the user chooses an item or dismisses it;
-// returns the chosen command, 0 for none. Runs a nested event loop.
-UINT TrackPopup(const std::vector<PopupItem>& items, POINT at);
+// Shows a popup menu of the owner's (null: none known) with its top-left corner
+// at the screen point (moved onto the screen that holds it) until the user
+// chooses an item or dismisses it; returns the chosen command, 0 for none.
+// Runs a nested event loop.
+UINT TrackPopup(const std::vector<PopupItem>& items, POINT at, const Window* owner);
 
 // ---- Pictures (Qt's image readers) ----
 

@@ -15,6 +15,8 @@
 #include <optional>
 #include <tuple>
 
+#include "platform/native/backend.h"
+#include "platform/native/bridge.h"
 #include "platform/native/native.h"
 #include "platform/native/popup_scroll.h"
 
@@ -31,8 +33,10 @@ constexpr int kScrollStepMs = 60;
 constexpr int kWheelRows = 3;
 constexpr int kNone = PopupScroll::kNoRow;
 
-// What every level of one menu shares: the choice and the loop that waits for it.
+// What every level of one menu shares: the window it opens from, the choice
+// and the loop that waits for it.
 struct Session {
+    QWidget* owner = nullptr;
     QEventLoop loop;
     UINT chosen = 0;
 };
@@ -78,7 +82,7 @@ public:
         place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
         place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
         move(place);
-        show();
+        TheBackend().ShowPopup(*this, m_parentLevel ? m_parentLevel : m_session.owner);
         raise();
         activateWindow();
     }
@@ -383,9 +387,10 @@ private:
 
 }  // namespace
 
-UINT TrackPopup(const std::vector<PopupItem>& items, POINT at) {
+UINT TrackPopup(const std::vector<PopupItem>& items, POINT at, const Window* owner) {
     if (items.empty()) return 0;
     Session session;
+    session.owner = owner ? WidgetOf(*owner) : nullptr;
     PopupLevel root(session, items, nullptr);
     root.popUp(QPoint(at.x, at.y), at.x, at.y);
     session.loop.exec();

@@ -72,11 +72,12 @@ struct PendingMove {
     QPoint windowAtPress;
 };
 
-// Our own interactive move, where the window manager offers none.
+// Our own interactive move, where the window manager offers none. The pointer
+// is followed from its first motion on: Wayland tells where it is only then.
 struct KeyboardMove {
     bool active = false;
     QPoint origin;
-    QPoint pointerAtStart;
+    std::optional<QPoint> pointerAtStart;
 };
 
 constexpr int kArrowStep = 8;
@@ -95,13 +96,18 @@ public:
 
     PendingMove pendingMove;
     KeyboardMove keyboardMove;
+    // Where a move by mouse starts from: Wayland tells the pointer's place
+    // only in its events.
+    QPoint lastPressGlobal;
     QPainter* painter = nullptr;
     // The device pixel ratio of the window's screen, for presenting from any thread.
     std::atomic<double> ratio{1};
 
+    void moveTo(QPoint to) { TheBackend().MoveWindow(*this, to); }
+
     void beginKeyboardMove(QPoint cursor) {
         if (TheBackend().StartKeyboardMove(*this, cursor)) return;
-        keyboardMove = KeyboardMove{true, pos(), QCursor::pos()};
+        keyboardMove = KeyboardMove{true, pos(), std::nullopt};
         grabMouse();
         grabKeyboard();
     }
@@ -134,6 +140,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (keyboardMove.active) return endKeyboardMove(false);
+        lastPressGlobal = event->globalPosition().toPoint();
         mouse(MouseAction::Press, event);
     }
 
@@ -146,7 +153,9 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override {
         if (keyboardMove.active) {
-            move(keyboardMove.origin + (event->globalPosition().toPoint() - keyboardMove.pointerAtStart));
+            const QPoint pointer = event->globalPosition().toPoint();
+            if (!keyboardMove.pointerAtStart) keyboardMove.pointerAtStart = pointer;
+            moveTo(keyboardMove.origin + (pointer - *keyboardMove.pointerAtStart));
             return;
         }
         if (pendingMove.armed && (event->buttons() & Qt::LeftButton)) followMove(event->globalPosition().toPoint());
@@ -172,10 +181,10 @@ private:
 
     void keyDuringMove(int key) {
         switch (key) {
-        case Qt::Key_Left: move(pos() + QPoint(-kArrowStep, 0)); break;
-        case Qt::Key_Right: move(pos() + QPoint(kArrowStep, 0)); break;
-        case Qt::Key_Up: move(pos() + QPoint(0, -kArrowStep)); break;
-        case Qt::Key_Down: move(pos() + QPoint(0, kArrowStep)); break;
+        case Qt::Key_Left: moveTo(pos() + QPoint(-kArrowStep, 0)); break;
+        case Qt::Key_Right: moveTo(pos() + QPoint(kArrowStep, 0)); break;
+        case Qt::Key_Up: moveTo(pos() + QPoint(0, -kArrowStep)); break;
+        case Qt::Key_Down: moveTo(pos() + QPoint(0, kArrowStep)); break;
         case Qt::Key_Return:
         case Qt::Key_Enter: endKeyboardMove(false); break;
         case Qt::Key_Escape: endKeyboardMove(true); break;
@@ -184,7 +193,7 @@ private:
     }
 
     void endKeyboardMove(bool putBack) {
-        if (putBack) move(keyboardMove.origin);
+        if (putBack) moveTo(keyboardMove.origin);
         keyboardMove = KeyboardMove{};
         releaseKeyboard();
         releaseMouse();
@@ -207,7 +216,7 @@ public:
     // Where the system tells no window where it is, the place the program
     // asked for stands, so that 0,0 is never taken for it.
     RECT place() const {
-        const QPoint at = TheBackend().PlaceReported() ? frameGeometry().topLeft() : askedPlace;
+        const QPoint at = TheBackend().PlaceReported(*this) ? frameGeometry().topLeft() : askedPlace;
         return RECT{at.x(), at.y(), at.x() + width(), at.y() + height()};
     }
 
@@ -217,18 +226,24 @@ private:
         if (!m.manual) {
             if ((global - m.pressGlobal).manhattanLength() < QApplication::startDragDistance()) return;
             m.armed = false;
-            if (TheBackend().StartMove(*this, m.pressGlobal)) return;
+            if (TheBackend().StartMove(*this, m.pressGlobal, global)) return;
             // The window manager cannot move it: follow the pointer ourselves.
             m.armed = true;
             m.manual = true;
         }
-        move(m.windowAtPress + (global - m.pressGlobal));
+        moveTo(m.windowAtPress + (global - m.pressGlobal));
     }
 };
 
 }  // namespace
 
 bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(widget) != nullptr; }
+
+QWidget* WidgetOf(const Window& window) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (IsBridgeWidget(widget) && window.NativeId() != 0 && widget->internalWinId() == window.NativeId()) return widget;
+    return nullptr;
+}
 
 struct Window::Impl {
     explicit Impl(WindowSink& sink) : sink(sink), picture(alpha), widget(sink, picture, alpha) {}
@@ -242,11 +257,24 @@ struct Window::Impl {
 
     bool onEveryWorkspace() const { return flags.tool || (owner && owner->m_impl->onEveryWorkspace()); }
 
+    // A tool window is on every workspace, as on Windows, and the windows it
+    // owns go with it.
+    WindowRole role() const {
+        return WindowRole{flags.tool || owner, onEveryWorkspace(), flags.frameless || flags.tool};
+    }
+
+    void show() {
+        if (!widget.isVisible()) markBeforeMapping();
+        TheBackend().ShowWindow(widget);
+    }
+
     void markBeforeMapping() {
-        // A tool window is on every workspace, as on Windows, and the windows
-        // it owns go with it.
-        TheBackend().PrepareWindow(widget, WindowRole{flags.tool || owner, onEveryWorkspace()});
-        if (owner) widget.windowHandle()->setTransientParent(owner->m_impl->widget.windowHandle());
+        TheBackend().PrepareWindow(widget, role());
+        // Only a created widget has a window handle; X11's preparing creates it.
+        if (owner) {
+            widget.winId();
+            widget.windowHandle()->setTransientParent(owner->m_impl->widget.windowHandle());
+        }
     }
 };
 
@@ -263,13 +291,12 @@ void Window::SetFlags(const WindowFlags& flags) {
     // Qt names the owner to the window manager (WM_TRANSIENT_FOR) only for these.
     if (m_impl->owner && !flags.tool) qt = (qt & ~Qt::WindowType_Mask) | Qt::Dialog;
     m_impl->flags = flags;
+    if (TheBackend().GivesRoleItself(m_impl->role())) qt |= Qt::BypassWindowManagerHint;
     QWidget& widget = m_impl->widget;
     if (widget.windowFlags() == qt) return;
     const bool visible = widget.isVisible();
     widget.setWindowFlags(qt);
-    if (!visible) return;
-    m_impl->markBeforeMapping();
-    widget.show();
+    if (visible) m_impl->show();
 }
 
 void Window::SetOwner(const Window& owner) {
@@ -279,8 +306,7 @@ void Window::SetOwner(const Window& owner) {
 
 void Window::Show() {
     QWidget& widget = m_impl->widget;
-    if (!widget.isVisible()) m_impl->markBeforeMapping();
-    widget.show();
+    m_impl->show();
     if (widget.windowTitle().isEmpty()) TheBackend().KeepTitleEmpty(widget);
     widget.windowHandle()->installEventFilter(&widget);
     ArmDisplayLostRescue();
@@ -294,7 +320,7 @@ bool Window::Visible() const { return m_impl->widget.isVisible(); }
 void Window::Raise() { m_impl->widget.raise(); }
 void Window::Move(int x, int y) {
     m_impl->widget.askedPlace = QPoint(x, y);
-    m_impl->widget.move(x, y);
+    m_impl->widget.moveTo(QPoint(x, y));
 }
 void Window::Resize(int width, int height) { m_impl->widget.setFixedSize(width, height); }
 
@@ -327,7 +353,7 @@ void Window::BeginMoveByMouse() {
     PendingMove& move = m_impl->widget.pendingMove;
     move = PendingMove{};
     move.armed = true;
-    move.pressGlobal = QCursor::pos();
+    move.pressGlobal = m_impl->widget.lastPressGlobal;
     move.windowAtPress = m_impl->widget.pos();
 }
 

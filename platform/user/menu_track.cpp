@@ -5,6 +5,7 @@
 #include "platform/native/native.h"
 #include "platform/testing.h"
 #include "platform/user/menu_internal.h"
+#include "platform/user/window_internal.h"
 #include "platform/window.h"
 
 namespace {
@@ -45,8 +46,9 @@ std::vector<PopupItem> popupItems(HMENU menu) {
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     if (!IsMenu(menu) || !IsWindow(owner) || flags != 0 || !platform::native::ApplicationRunning()) return FALSE;
-    const UINT chosen =
-        interceptor() ? interceptor()(menu, POINT{x, y}) : platform::native::TrackPopup(popupItems(menu), POINT{x, y});
+    const UINT chosen = interceptor()
+                            ? interceptor()(menu, POINT{x, y})
+                            : platform::native::TrackPopup(popupItems(menu), POINT{x, y}, owner->native.get());
     if (chosen != 0) PostMessageA(owner, WM_COMMAND, chosen, 0);
     return TRUE;
 }

@@ -35,8 +35,9 @@ Sway::Sway() {
                                          "xwayland enable\n"
                                          "default_border none\n"
                                          "exec sh -c 'xhost +si:localuser:"
-                                      << (::getuid() == 0 ? "root" : std::to_string(::getuid())) << " >/dev/null; echo $DISPLAY > "
-                                      << displayFile << ".tmp && mv " << displayFile << ".tmp " << displayFile << "'\n";
+                                      << (::getuid() == 0 ? "root" : std::to_string(::getuid()))
+                                      << " >/dev/null; echo $DISPLAY > " << displayFile << ".tmp && mv " << displayFile
+                                      << ".tmp " << displayFile << "'\n";
     run("chown -R nobody:nogroup '" + m_root + "' && chmod 700 '" + m_root + "/run'");
     std::vector<std::string> argv = kAsNobody;
     for (const char* arg : {"env", "-i", "PATH=/usr/bin:/bin", "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
@@ -57,23 +58,41 @@ Sway::~Sway() {
     std::filesystem::remove_all(m_root);
 }
 
-Picture Sway::capture() const {
-    std::string socket;
+std::string Sway::socket() const {
     for (const auto& entry : std::filesystem::directory_iterator(m_root + "/run"))
         if (entry.is_socket() && entry.path().filename().string().rfind("wayland-", 0) == 0)
-            socket = entry.path().filename().string();
+            return entry.path().filename().string();
+    return "";
+}
+
+std::map<std::string, std::string> Sway::clientEnvironment() const {
+    return {{"WAYLAND_DISPLAY", m_root + "/run/" + socket()}, {"QT_QPA_PLATFORM", ""}};
+}
+
+std::string Sway::asClient(const std::string& command) const {
+    return "setpriv --reuid=nobody --regid=nogroup --clear-groups env XDG_RUNTIME_DIR='" + m_root +
+           "/run' WAYLAND_DISPLAY=" + socket() + " " + command;
+}
+
+std::string Sway::message(const std::string& arguments) const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_root + "/run"))
+        if (entry.is_socket() && entry.path().filename().string().rfind("sway-ipc", 0) == 0)
+            return run(asClient("SWAYSOCK='" + entry.path().string() + "' swaymsg " + arguments));
+    return "";
+}
+
+Picture Sway::capture() const {
     const std::string shot = m_root + "/shot.ppm";
-    run("setpriv --reuid=nobody --regid=nogroup --clear-groups env XDG_RUNTIME_DIR='" + m_root + "/run' WAYLAND_DISPLAY=" +
-        socket + " grim -t ppm '" + shot + "' 2>/dev/null");
+    run(asClient("grim -t ppm '" + shot + "' 2>/dev/null"));
     const std::string ppm = readAll(shot);
     std::istringstream header(ppm);
     std::string magic;
     int width = 0, height = 0, maximum = 0;
     header >> magic >> width >> height >> maximum;
     const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
-    if (magic != "P6" || ppm.size() < start + static_cast<std::size_t>(width) * height * 3)
-        return Picture(0, 0, {});
-    return Picture(width, height, std::vector<unsigned char>(ppm.begin() + static_cast<std::ptrdiff_t>(start), ppm.end()));
+    if (magic != "P6" || ppm.size() < start + static_cast<std::size_t>(width) * height * 3) return Picture(0, 0, {});
+    return Picture(width, height,
+                   std::vector<unsigned char>(ppm.begin() + static_cast<std::ptrdiff_t>(start), ppm.end()));
 }
 
 std::string Sway::log() const { return readAll(m_root + "/sway.log"); }

@@ -23,11 +23,20 @@ public:
 
     // Xwayland's display, open to this process's user.
     const std::string& xDisplay() const { return m_xDisplay; }
+    // The variables that make a program its client, natively, as this
+    // process's user.
+    std::map<std::string, std::string> clientEnvironment() const;
+    // The command line that runs `command` as sway's own user, its client.
+    std::string asClient(const std::string& command) const;
+    // What swaymsg answers to `arguments`.
+    std::string message(const std::string& arguments) const;
     // The whole output, as grim takes it.
     Picture capture() const;
     std::string log() const;
 
 private:
+    std::string socket() const;
+
     pid_t m_pid = -1;
     std::string m_root;
     std::string m_xDisplay;

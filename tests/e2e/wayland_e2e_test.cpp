@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 #include "clock_fixture.h"
@@ -168,7 +170,6 @@ protected:
     e2e::Compositor compositor;
     const e2e::Display noX{e2e::ExistingServer{""}};
     e2e::User user;
-
 };
 
 // A compositor blends a window's pixels with what lies behind by their alpha:
@@ -223,6 +224,189 @@ TEST_F(NativeWayland, ThePlaceTheCompositorDoesNotReportIsKeptAsSaved) {
         << "never shown: " << clock.output() << compositor.log();
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
     EXPECT_EQ(user.settings().at("Sound"), "0");
+}
+
+// ---- Natively on sway, through the layer shell ----
+
+// The clock's own pixels in the circle that show as they did in `before`.
+int sameInsideTheCircle(const e2e::Picture& before, const e2e::Picture& after, const e2e::Geometry& at) {
+    int same = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 150; ++x)
+            if (std::hypot(x + 0.5 - 75, y + 0.5 - 75) < 70)
+                same += before.at(at.x + x, at.y + y) == after.at(at.x + x, at.y + y);
+    return same;
+}
+constexpr int kInsideTheCircle = 15300;  // pixels within 70 of the centre, about
+
+// A pointer of the tests' own on sway's output, driven a line at a time (see
+// the virtual pointer's commands), each followed by a pause.
+class Pointer {
+public:
+    explicit Pointer(const e2e::Sway& sway)
+        : m_pipe(::popen(sway.asClient(VELOMIRE_TEST_VIRTUAL_POINTER " >/dev/null").c_str(), "w")) {}
+    ~Pointer() {
+        if (m_pipe) ::pclose(m_pipe);
+    }
+    Pointer(const Pointer&) = delete;
+    Pointer& operator=(const Pointer&) = delete;
+
+    void operator()(const std::string& line, std::chrono::milliseconds pause = 300ms) {
+        std::fputs((line + "\n").c_str(), m_pipe);
+        std::fflush(m_pipe);
+        std::this_thread::sleep_for(pause);
+    }
+
+private:
+    FILE* m_pipe;
+};
+
+// An X server answers too (sway's Xwayland), yet the layer shell comes first.
+class OnSway : public ::testing::Test {
+protected:
+    e2e::Sway sway;
+    const e2e::Display xwayland{e2e::ExistingServer{sway.xDisplay()}};
+    e2e::User user;
+
+    // Where the clock shows whole and round on the output, once it does.
+    std::optional<e2e::Geometry> roundAt(std::optional<e2e::Picture>& shot) {
+        std::optional<e2e::Geometry> at;
+        e2e::eventually(
+            [&] {
+                shot = sway.capture();
+                at = shownAt(*shot);
+                return at && at->width == 150 && at->height == 150 &&
+                       backgroundOutsideTheCircle(*shot, *at).first == backgroundOutsideTheCircle(*shot, *at).second;
+            },
+            15s);
+        return at;
+    }
+};
+
+TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    const std::optional<e2e::Geometry> at = roundAt(shot);
+    shot->save(user.root() + "/../velomire-sway-layer-shell.png");
+    ASSERT_TRUE(at.has_value()) << clock.output() << sway.log();
+    EXPECT_EQ(at->x, 300);
+    EXPECT_EQ(at->y, 200);
+    EXPECT_EQ(sway.message("-t get_tree").find("\"shell\""), std::string::npos) << "a window in sway's tree";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+}
+
+TEST_F(OnSway, TheClockStaysInSightAboveAFullScreenWindowAndOnAnotherWorkspace) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> alone;
+    const std::optional<e2e::Geometry> at = roundAt(alone);
+    ASSERT_TRUE(at.has_value()) << clock.output() << sway.log();
+
+    const pid_t window = e2e::spawn({"sh", "-c", sway.asClient("weston-fullscreen")}, {}, user.root(), "");
+    // The window ends with sway, where a failed assertion leaves it.
+    const std::string appId = "org.freedesktop.weston.fullscreen";
+    ASSERT_TRUE(
+        e2e::eventually([&] { return sway.message("-t get_tree").find('"' + appId + '"') != std::string::npos; }, 10s))
+        << "no window";
+    ASSERT_NE(sway.message("'[app_id=" + appId + "]' fullscreen enable").find("\"success\": true"), std::string::npos);
+    std::optional<e2e::Picture> covered;
+    EXPECT_TRUE(e2e::eventually(
+        [&] {
+            covered = sway.capture();
+            return !isBackground(covered->at(10, 10)) &&
+                   sameInsideTheCircle(*alone, *covered, *at) > kInsideTheCircle * 9 / 10;
+        },
+        10s))
+        << "the clock under the full-screen window";
+    covered->save(user.root() + "/../velomire-sway-above-full-screen.png");
+
+    sway.message("workspace 2");
+    EXPECT_TRUE(e2e::eventually(
+        [&] {
+            const e2e::Picture elsewhere = sway.capture();
+            return isBackground(elsewhere.at(10, 10)) &&
+                   sameInsideTheCircle(*alone, elsewhere, *at) > kInsideTheCircle * 9 / 10;
+        },
+        10s))
+        << "the clock not on the other workspace";
+    e2e::stop(window);
+}
+
+TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+
+    Pointer point(sway);
+    point("move 375 275");
+    point("press left", 100ms);
+    for (int step = 1; step <= 20; ++step)
+        point("move " + std::to_string(375 + 10 * step) + " " + std::to_string(275 + 5 * step), 30ms);
+    point("release left");
+
+    const std::optional<e2e::Geometry> at = roundAt(shot);
+    shot->save(user.root() + "/../velomire-sway-dragged.png");
+    ASSERT_TRUE(at.has_value()) << clock.output();
+    EXPECT_EQ(at->x, 500);
+    EXPECT_EQ(at->y, 300);
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"500", "300"}));
+}
+
+// The menu is a popup of the overlay: it opens at the right press (right of
+// the circle, where the desktop showed), a left click on an item chooses it,
+// and a press on the desktop closes it with nothing chosen.
+TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDismisses) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    const auto menuShown = [&] { return !isBackground(sway.capture().at(500, 300)); };
+
+    Pointer point(sway);
+    point("move 375 275");
+    point("click right");
+    ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu at the press";
+    sway.capture().save(user.root() + "/../velomire-sway-menu.png");
+    point("move 900 700");
+    point("click left");
+    EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the press elsewhere left the menu open";
+
+    point("move 375 275");
+    point("click right");
+    ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu the second time";
+    // The sound item, the sixth row.
+    point("move 453 390");
+    point("move 455 390");
+    point("click left");
+    EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the menu stayed open";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(user.settings().at("Sound"), "1");
+}
+
+// The About box, a window the clock owns, is an overlay of its own with its
+// shape (the desktop at its corner); the clock ends with it open as it would
+// without it.
+TEST_F(OnSway, TheAboutBoxShowsShapedAndTheClockEndsWithItOpen) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+
+    Pointer point(sway);
+    point("move 375 275");
+    point("click right");
+    // The About item, the second row.
+    point("move 453 317");
+    point("move 455 317");
+    point("click left");
+    const auto panelShown = [&] { return !isBackground(sway.capture().at(700, 440)); };
+    ASSERT_TRUE(e2e::eventually(panelShown, 10s)) << "no About box: " << clock.output();
+    const e2e::Picture about = sway.capture();
+    about.save(user.root() + "/../velomire-sway-about.png");
+    EXPECT_TRUE(isBackground(about.at(413, 469))) << "the box's lower left corner, outside its circle";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Native Wayland, a plain toplevel through Qt's plugin: the compositor places
-// the window and moves it, and tells it nothing of where it is.
+// Native Wayland through Qt's plugin. Where the compositor offers the layer
+// shell, the frameless windows are overlays the program places and moves
+// itself; elsewhere, and for framed windows, a plain toplevel, which the
+// compositor places and moves and tells nothing of where it is.
 #include <QCoreApplication>
 #include <QDir>
+#include <QWidget>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,13 +14,49 @@
 #include <string>
 
 #include "platform/native/backend.h"
+#include "platform/native/wayland/layer_shell.h"
 
 namespace platform::native::wayland {
 namespace {
 
 class WaylandBackend final : public Backend {
 public:
-    bool PlaceReported() override { return false; }
+    bool PlaceReported(const QWidget&) override { return false; }
+};
+
+bool isOverlay(const QWidget& window) { return window.windowFlags() & Qt::BypassWindowManagerHint; }
+
+class LayerShellBackend final : public Backend {
+public:
+    bool GivesRoleItself(const WindowRole& role) override { return role.frameless; }
+
+    void ShowWindow(QWidget& window) override {
+        window.show();
+        if (isOverlay(window)) ShowOverlay(window, window.pos());
+    }
+
+    void MoveWindow(QWidget& window, QPoint to) override {
+        if (!MoveOverlay(window, to)) window.move(to);
+    }
+
+    // A popup of an overlay, or of one of its popups, is an xdg_popup we make:
+    // Qt knows no parent for it.
+    void ShowPopup(QWidget& popup, QWidget* parent) override {
+        if (!parent || !HasRole(*parent)) return popup.show();
+        popup.setWindowFlag(Qt::BypassWindowManagerHint);
+        popup.show();
+        wayland::ShowPopup(popup, *parent, popup.pos() - parent->pos());
+    }
+
+    // An overlay is where its margins put it.
+    bool PlaceReported(const QWidget& window) override { return isOverlay(window); }
+
+    // The compositor draws no move of an overlay: it follows the pointer by
+    // its margins, from where the pointer is now.
+    bool StartMove(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal) override {
+        if (!isOverlay(window)) return Backend::StartMove(window, pressGlobal, pointerGlobal);
+        return DragOverlay(window, window.pos() + (pointerGlobal - pressGlobal));
+    }
 };
 
 // The compositor answers where libwayland would look for it: WAYLAND_DISPLAY,
@@ -48,6 +87,18 @@ bool pluginInstalled() {
 
 bool DisplayUsable() { return compositorReachable() && pluginInstalled(); }
 
-std::unique_ptr<Backend> MakeBackend() { return std::make_unique<WaylandBackend>(); }
+bool LayerShellUsable() {
+    static const bool usable = DisplayUsable() && CompositorOffersLayerShell();
+    return usable;
+}
+
+void PrepareQt() {
+    if (LayerShellUsable()) LeaveBypassingWindowsWithoutRole();
+}
+
+std::unique_ptr<Backend> MakeBackend() {
+    if (LayerShellUsable() && LayerShellOffered()) return std::make_unique<LayerShellBackend>();
+    return std::make_unique<WaylandBackend>();
+}
 
 }  // namespace platform::native::wayland

@@ -27,7 +27,7 @@ public:
 
     void KeepTitleEmpty(QWidget& window) override { ClearTitle(idOf(window)); }
 
-    bool StartMove(QWidget& window, QPoint pressGlobal) override {
+    bool StartMove(QWidget& window, QPoint pressGlobal, QPoint) override {
         constexpr std::uint32_t kMove = 8, kLeftButton = 1;
         return RequestMoveResize(idOf(window), pressGlobal.x(), pressGlobal.y(), kMove, kLeftButton);
     }
