@@ -41,11 +41,18 @@ struct Session {
     UINT chosen = 0;
 };
 
+// A copy, as the item's pixels may go before the popup does. Their fourth
+// byte is left 0, which a compositor would take as alpha: it is made opaque.
 QImage pictureOf(const PopupItem& item) {
     if (item.picture.empty()) return {};
-    QImage image(reinterpret_cast<const uchar*>(item.picture.data()), item.pictureWidth, item.pictureHeight,
-                 item.pictureWidth * 4, QImage::Format_RGB32);
-    return image.copy();  // the item's pixels may go before the popup does
+    QImage image(item.pictureWidth, item.pictureHeight, QImage::Format_RGB32);
+    const std::size_t rowPixels = static_cast<std::size_t>(item.pictureWidth);
+    for (int y = 0; y < item.pictureHeight; ++y) {
+        const std::uint32_t* from = item.picture.data() + rowPixels * static_cast<std::size_t>(y);
+        auto* to = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (std::size_t x = 0; x < rowPixels; ++x) to[x] = from[x] | 0xFF000000u;
+    }
+    return image;
 }
 
 class PopupLevel : public QWidget {

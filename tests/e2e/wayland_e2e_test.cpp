@@ -354,6 +354,30 @@ TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"500", "300"}));
 }
 
+// The menu's part right of the clock, from the press at 375,275 down: opaque
+// and in the menu's own colours. A picture the compositor blended would show
+// the output through its dark pixels and lighten its grey rows to white; only
+// the separators' light lines are white across.
+void expectTheMenuOpaque(const e2e::Picture& shot) {
+    int right = 452, bottom = 277;
+    // Along the frame, which no item covers.
+    while (right < shot.width() && !isBackground(shot.at(right, 277))) ++right;
+    while (bottom < shot.height() && !isBackground(shot.at(right - 2, bottom))) ++bottom;
+    ASSERT_GT(right, 560);
+    ASSERT_GT(bottom, 430);
+    int output = 0, whiteRows = 0;
+    for (int y = 277; y < bottom; ++y) {
+        int white = 0;
+        for (int x = 452; x < right; ++x) {
+            output += isBackground(shot.at(x, y));
+            white += shot.at(x, y) == e2e::Rgb{255, 255, 255};
+        }
+        whiteRows += white > (right - 452) / 2;
+    }
+    EXPECT_EQ(output, 0) << "the output through the menu";
+    EXPECT_LE(whiteRows, 4) << "white where the menu is grey";
+}
+
 // The menu is a popup of the overlay: it opens at the right press (right of
 // the circle, where the desktop showed), a left click on an item chooses it,
 // and a press on the desktop closes it with nothing chosen.
@@ -368,7 +392,9 @@ TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDis
     point("move 375 275");
     point("click right");
     ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu at the press";
-    sway.capture().save(user.root() + "/../velomire-sway-menu.png");
+    const e2e::Picture menu = sway.capture();
+    menu.save(user.root() + "/../velomire-sway-menu.png");
+    expectTheMenuOpaque(menu);
     point("move 900 700");
     point("click left");
     EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the press elsewhere left the menu open";
