@@ -12,9 +12,8 @@
 // - the interactive moves, by the mouse and by the keyboard;
 // - presentation: a picture the display reads straight from our memory, and
 //   whether anybody can see the window;
-// - popups: showing one over the window it opens from;
+// - popups (menus and tool tips): showing one over the window it opens from;
 // - the display connection breaking.
-// Tool tips are Qt's own on every backend so far.
 #pragma once
 
 #include <QPoint>
@@ -75,7 +74,8 @@ public:
     // follows itself; `to` is the window's top-left corner on the desktop.
     virtual void MoveWindow(QWidget& window, QPoint to);
     // Shows a popup window, placed on the desktop already, over the window it
-    // opens from (none: unknown), with the grab of the press that opened it.
+    // opens from (none: unknown); a menu with the grab of the press that
+    // opened it, a tool tip (Qt::ToolTip) with none.
     virtual void ShowPopup(QWidget& popup, QWidget* /*parent*/);
     // Qt names a window after the program when its title is empty.
     virtual void KeepTitleEmpty(QWidget& /*window*/) {}

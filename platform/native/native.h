@@ -223,9 +223,9 @@ private:
 
 // ---- Tool tips and message boxes ----
 
-// Shows the tool tip text at a screen point until HideToolTip; showing again
-// replaces the text.
-void ShowToolTip(POINT at, const std::string& utf8);
+// Shows the tool tip text at a screen point, beside the owner's window (none:
+// unknown), until HideToolTip; showing again replaces the text.
+void ShowToolTip(POINT at, const std::string& utf8, const Window* owner);
 void HideToolTip();
 
 // A modal box with an OK button; Ctrl+C copies its caption and text.

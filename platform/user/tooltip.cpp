@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/native/native.h"
+#include "platform/user/window_internal.h"
 #include "platform/window.h"
 
 namespace {
@@ -53,7 +54,7 @@ struct ToolTipWindow::State {
         const std::string tip = currentText();
         if (!shown || !active || tip.empty()) return;
         if (!pointerOnTool()) return hide();
-        platform::native::ShowToolTip(anchor, tip);
+        platform::native::ShowToolTip(anchor, tip, tool && tool->native ? tool->native.get() : nullptr);
         leaveCheck.Start(kLeaveCheckMs);
     }
 

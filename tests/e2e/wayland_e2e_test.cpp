@@ -411,6 +411,34 @@ TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDis
     EXPECT_EQ(user.settings().at("Sound"), "1");
 }
 
+// The tool tip is a popup of the overlay, below the resting pointer, and goes
+// when the pointer leaves the clock.
+TEST_F(OnSway, TheToolTipShowsBelowTheRestingPointerAndGoesWhenItLeaves) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    // Right of the circle, a little below the pointer: where the tip runs on,
+    // light as tool tips are. The output shows far from it.
+    const auto tipShown = [&] {
+        const e2e::Picture now = sway.capture();
+        if (!isBackground(now.at(900, 100)) || !isBackground(now.at(400, 600))) return false;
+        for (int y = 295; y < 335; ++y)
+            for (int x = 455; x < 480; ++x)
+                if (const e2e::Rgb c = now.at(x, y); c.r > 200 && c.g > 200 && c.b > 180) return true;
+        return false;
+    };
+
+    Pointer point(sway);
+    point("move 370 270");
+    point("move 375 275");
+    ASSERT_TRUE(e2e::eventually(tipShown, 5s)) << "no tool tip: " << clock.output();
+    sway.capture().save(user.root() + "/../velomire-sway-tool-tip.png");
+    point("move 900 700");
+    EXPECT_TRUE(e2e::eventually([&] { return !tipShown(); }, 5s)) << "the tip stayed";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+}
+
 // The About box, a window the clock owns, is an overlay of its own with its
 // shape (the desktop at its corner); the clock ends with it open as it would
 // without it.

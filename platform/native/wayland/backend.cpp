@@ -40,12 +40,13 @@ public:
     }
 
     // A popup of an overlay, or of one of its popups, is an xdg_popup we make:
-    // Qt knows no parent for it.
+    // Qt knows no parent for it. A tool tip takes no grab: the pointer and
+    // the keyboard stay where they are.
     void ShowPopup(QWidget& popup, QWidget* parent) override {
         if (!parent || !HasRole(*parent)) return popup.show();
         popup.setWindowFlag(Qt::BypassWindowManagerHint);
         popup.show();
-        wayland::ShowPopup(popup, *parent, popup.pos() - parent->pos());
+        wayland::ShowPopup(popup, *parent, popup.pos() - parent->pos(), popup.windowType() != Qt::ToolTip);
     }
 
     // An overlay is where its margins put it.

@@ -291,8 +291,8 @@ public:
 
     xdg_surface* Surface() const { return m_surface; }
 
-    void Show(const Globals& globals) {
-        GrabTheLastPress();
+    void Show(const Globals& globals, bool grab) {
+        if (grab) GrabTheLastPress();
         wl_surface_commit(SurfaceOf(m_widget));
         WaitUntil(globals, m_configured);
         MoveToQtQueue(m_surface);
@@ -384,7 +384,7 @@ bool DragOverlay(QWidget& window, QPoint start) {
 
 bool HasRole(const QWidget& window) { return RoleOf<Role>(window) != nullptr; }
 
-bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at) {
+bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at, bool grab) {
     wl_surface* surface = SurfaceOf(popup);
     auto* overlay = RoleOf<Overlay>(parent);
     auto* parentPopup = RoleOf<Popup>(parent);
@@ -396,7 +396,7 @@ bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at) {
     xdg_popup* xdgPopup = xdg_surface_get_popup(xdgSurface, parentPopup ? parentPopup->Surface() : nullptr, positioner);
     xdg_positioner_destroy(positioner);
     if (overlay) overlay->AdoptPopup(xdgPopup);
-    (new Popup(popup, parent, xdgSurface, xdgPopup))->Show(globals);
+    (new Popup(popup, parent, xdgSurface, xdgPopup))->Show(globals, grab);
     return true;
 }
 

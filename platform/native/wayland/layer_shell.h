@@ -53,9 +53,9 @@ bool HasRole(const QWidget& window);
 
 // Makes the shown popup an xdg_popup of parent (an overlay or a popup shown
 // here), its top-left corner at `at` (parent-local) or as near as fits on the
-// output, with the grab of the last press where there was one, so that a press
-// elsewhere dismisses it. The popup closes when the compositor dismisses it;
-// a popup's own popups must close before it.
-bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at);
+// output. With `grab`, it takes the grab of the last press where there was
+// one, so that a press elsewhere dismisses it. The popup closes when the
+// compositor dismisses it; a popup's own popups must close before it.
+bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at, bool grab);
 
 }  // namespace platform::native::wayland
