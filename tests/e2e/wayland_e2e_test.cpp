@@ -239,17 +239,17 @@ int sameInsideTheCircle(const e2e::Picture& before, const e2e::Picture& after, c
 }
 constexpr int kInsideTheCircle = 15300;  // pixels within 70 of the centre, about
 
-// A pointer of the tests' own on sway's output, driven a line at a time (see
-// the virtual pointer's commands), each followed by a pause.
-class Pointer {
+// A pointer and a keyboard of the tests' own on sway's seat, driven a line at
+// a time (see the virtual input's commands), each followed by a pause.
+class VirtualInput {
 public:
-    explicit Pointer(const e2e::Sway& sway)
-        : m_pipe(::popen(sway.asClient(VELOMIRE_TEST_VIRTUAL_POINTER " >/dev/null").c_str(), "w")) {}
-    ~Pointer() {
+    explicit VirtualInput(const e2e::Sway& sway)
+        : m_pipe(::popen(sway.asClient(VELOMIRE_TEST_VIRTUAL_INPUT " >/dev/null").c_str(), "w")) {}
+    ~VirtualInput() {
         if (m_pipe) ::pclose(m_pipe);
     }
-    Pointer(const Pointer&) = delete;
-    Pointer& operator=(const Pointer&) = delete;
+    VirtualInput(const VirtualInput&) = delete;
+    VirtualInput& operator=(const VirtualInput&) = delete;
 
     void operator()(const std::string& line, std::chrono::milliseconds pause = 300ms) {
         std::fputs((line + "\n").c_str(), m_pipe);
@@ -339,12 +339,12 @@ TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
     std::optional<e2e::Picture> shot;
     ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
 
-    Pointer point(sway);
-    point("move 375 275");
-    point("press left", 100ms);
+    VirtualInput input(sway);
+    input("move 375 275");
+    input("press left", 100ms);
     for (int step = 1; step <= 20; ++step)
-        point("move " + std::to_string(375 + 10 * step) + " " + std::to_string(275 + 5 * step), 30ms);
-    point("release left");
+        input("move " + std::to_string(375 + 10 * step) + " " + std::to_string(275 + 5 * step), 30ms);
+    input("release left");
 
     const std::optional<e2e::Geometry> at = roundAt(shot);
     shot->save(user.root() + "/../velomire-sway-dragged.png");
@@ -388,24 +388,24 @@ TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDis
     ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
     const auto menuShown = [&] { return !isBackground(sway.capture().at(500, 300)); };
 
-    Pointer point(sway);
-    point("move 375 275");
-    point("click right");
+    VirtualInput input(sway);
+    input("move 375 275");
+    input("click right");
     ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu at the press";
     const e2e::Picture menu = sway.capture();
     menu.save(user.root() + "/../velomire-sway-menu.png");
     expectTheMenuOpaque(menu);
-    point("move 900 700");
-    point("click left");
+    input("move 900 700");
+    input("click left");
     EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the press elsewhere left the menu open";
 
-    point("move 375 275");
-    point("click right");
+    input("move 375 275");
+    input("click right");
     ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu the second time";
     // The sound item, the sixth row.
-    point("move 453 390");
-    point("move 455 390");
-    point("click left");
+    input("move 453 390");
+    input("move 455 390");
+    input("click left");
     EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the menu stayed open";
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
     EXPECT_EQ(user.settings().at("Sound"), "1");
@@ -429,14 +429,47 @@ TEST_F(OnSway, TheToolTipShowsBelowTheRestingPointerAndGoesWhenItLeaves) {
         return false;
     };
 
-    Pointer point(sway);
-    point("move 370 270");
-    point("move 375 275");
+    VirtualInput input(sway);
+    input("move 370 270");
+    input("move 375 275");
     ASSERT_TRUE(e2e::eventually(tipShown, 5s)) << "no tool tip: " << clock.output();
     sway.capture().save(user.root() + "/../velomire-sway-tool-tip.png");
-    point("move 900 700");
+    input("move 900 700");
     EXPECT_TRUE(e2e::eventually([&] { return !tipShown(); }, 5s)) << "the tip stayed";
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+}
+
+// The menu's keys work as on X11: Down moves the highlight, Right opens a
+// submenu, Esc closes a level, Enter chooses.
+TEST_F(OnSway, TheMenusKeysMoveOpenCloseAndChoose) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    const auto shownAt = [&](int x, int y) { return !isBackground(sway.capture().at(x, y)); };
+    const auto menuShown = [&] { return shownAt(500, 300); };
+    // Right of the menu, by the characters' row.
+    const auto submenuShown = [&] { return shownAt(650, 380); };
+
+    VirtualInput input(sway);
+    input("move 375 275");
+    input("click right");
+    ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu at the press";
+    for (const char* key : {"Down", "Down", "Down", "Down", "Right"}) input(std::string("key ") + key, 100ms);
+    EXPECT_TRUE(e2e::eventually(submenuShown, 5s)) << "Right opened no submenu";
+    sway.capture().save(user.root() + "/../velomire-sway-submenu.png");
+    input("key Escape");
+    EXPECT_TRUE(e2e::eventually([&] { return !submenuShown() && menuShown(); }, 5s)) << "Esc left the submenu";
+    input("key Escape");
+    EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 5s)) << "Esc left the menu";
+
+    input("click right");
+    ASSERT_TRUE(e2e::eventually(menuShown, 10s)) << "no menu the second time";
+    // The sound item.
+    for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Return"}) input(std::string("key ") + key, 100ms);
+    EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 5s)) << "Enter left the menu open";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(user.settings().at("Sound"), "1");
 }
 
 // The About box, a window the clock owns, is an overlay of its own with its
@@ -448,13 +481,13 @@ TEST_F(OnSway, TheAboutBoxShowsShapedAndTheClockEndsWithItOpen) {
     std::optional<e2e::Picture> shot;
     ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
 
-    Pointer point(sway);
-    point("move 375 275");
-    point("click right");
+    VirtualInput input(sway);
+    input("move 375 275");
+    input("click right");
     // The About item, the second row.
-    point("move 453 317");
-    point("move 455 317");
-    point("click left");
+    input("move 453 317");
+    input("move 455 317");
+    input("click left");
     const auto panelShown = [&] { return !isBackground(sway.capture().at(700, 440)); };
     ASSERT_TRUE(e2e::eventually(panelShown, 10s)) << "no About box: " << clock.output();
     const e2e::Picture about = sway.capture();
