@@ -472,6 +472,33 @@ TEST_F(OnSway, TheMenusKeysMoveOpenCloseAndChoose) {
     EXPECT_EQ(user.settings().at("Sound"), "1");
 }
 
+// The menu's move follows the arrows by the overlay's margins, a step of
+// 8 pixels each, and Enter keeps the place.
+constexpr int kArrowStep = 8;
+
+TEST_F(OnSway, TheMenusMoveFollowsTheArrowsAndEnterKeepsThePlace) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+
+    VirtualInput input(sway);
+    input("move 375 275");
+    input("click right");
+    ASSERT_TRUE(e2e::eventually([&] { return !isBackground(sway.capture().at(500, 300)); }, 10s)) << "no menu";
+    // The move item, the seventh.
+    for (int row = 0; row < 7; ++row) input("key Down", 100ms);
+    input("key Return");
+    for (const char* key : {"Right", "Right", "Right", "Down", "Down", "Return"}) input(std::string("key ") + key, 100ms);
+
+    const std::optional<e2e::Geometry> at = roundAt(shot);
+    ASSERT_TRUE(at.has_value()) << clock.output();
+    EXPECT_EQ(at->x, 300 + 3 * kArrowStep);
+    EXPECT_EQ(at->y, 200 + 2 * kArrowStep);
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user),
+              (Place{std::to_string(300 + 3 * kArrowStep), std::to_string(200 + 2 * kArrowStep)}));
+}
+
 // The About box, a window the clock owns, is an overlay of its own with its
 // shape (the desktop at its corner); the clock ends with it open as it would
 // without it.
