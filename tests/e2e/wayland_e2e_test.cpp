@@ -281,6 +281,18 @@ protected:
             15s);
         return at;
     }
+
+    bool aboutPanelShown() { return !isBackground(sway.capture().at(700, 440)); }
+
+    // Opens the About box by the menu's second row, with the clock at 300,200.
+    bool openAboutBox(VirtualInput& input) {
+        input("move 375 275");
+        input("click right");
+        input("move 453 317");
+        input("move 455 317");
+        input("click left");
+        return e2e::eventually([&] { return aboutPanelShown(); }, 10s);
+    }
 };
 
 TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor) {
@@ -509,17 +521,25 @@ TEST_F(OnSway, TheAboutBoxShowsShapedAndTheClockEndsWithItOpen) {
     ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
 
     VirtualInput input(sway);
-    input("move 375 275");
-    input("click right");
-    // The About item, the second row.
-    input("move 453 317");
-    input("move 455 317");
-    input("click left");
-    const auto panelShown = [&] { return !isBackground(sway.capture().at(700, 440)); };
-    ASSERT_TRUE(e2e::eventually(panelShown, 10s)) << "no About box: " << clock.output();
+    ASSERT_TRUE(openAboutBox(input)) << "no About box: " << clock.output();
     const e2e::Picture about = sway.capture();
     about.save(user.root() + "/../velomire-sway-about.png");
     EXPECT_TRUE(isBackground(about.at(413, 469))) << "the box's lower left corner, outside its circle";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+}
+
+TEST_F(OnSway, AClickOnTheAboutBoxClosesIt) {
+    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+
+    VirtualInput input(sway);
+    ASSERT_TRUE(openAboutBox(input)) << "no About box: " << clock.output();
+    input("move 700 440");
+    input("click left");
+    input("move 900 700");  // the pointer shows in the screenshots
+    EXPECT_TRUE(e2e::eventually([&] { return !aboutPanelShown(); }, 5s)) << "a click on the panel left the box";
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
 }
 
