@@ -511,6 +511,46 @@ TEST_F(OnSway, TheMenusMoveFollowsTheArrowsAndEnterKeepsThePlace) {
               (Place{std::to_string(300 + 3 * kArrowStep), std::to_string(200 + 2 * kArrowStep)}));
 }
 
+// On an output at twice the density the overlay's 150 x 150 are logical
+// pixels: it fills 300 x 300 of the output at twice its saved place, each of
+// its pixels a sharp square of four, as on X11's scaled screens, never the
+// compositor's blur of a picture at the output's own density.
+TEST_F(OnSway, OnAnOutputAtTwiceTheDensityTheClockIsTwiceAsLargeAndSharp) {
+    sway.message("output '*' scale 2");
+    user.writeSettings("[Settings]\nX=100\nY=50\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    std::optional<e2e::Geometry> at;
+    e2e::eventually(
+        [&] {
+            shot = sway.capture();
+            at = shownAt(*shot);
+            return at && at->width == 300 && at->height == 300;
+        },
+        15s);
+    shot->save(user.root() + "/../velomire-sway-scaled.png");
+    ASSERT_TRUE(at.has_value()) << clock.output() << sway.log();
+    EXPECT_EQ(at->width, 300);
+    EXPECT_EQ(at->x, 200);
+    EXPECT_EQ(at->y, 100);
+
+    // Squares of four at the face's edges (where a square differs from the
+    // next), inside the circle.
+    int edges = 0, sharp = 0;
+    for (int y = 0; y < 148; ++y)
+        for (int x = 0; x < 148; ++x) {
+            if (std::hypot(x + 0.5 - 75, y + 0.5 - 75) > 70) continue;
+            const auto pixel = [&](int px, int py) { return shot->at(at->x + px, at->y + py); };
+            if (pixel(2 * x, 2 * y) == pixel(2 * x + 2, 2 * y)) continue;
+            ++edges;
+            sharp += pixel(2 * x, 2 * y) == pixel(2 * x + 1, 2 * y) && pixel(2 * x, 2 * y) == pixel(2 * x, 2 * y + 1) &&
+                     pixel(2 * x, 2 * y) == pixel(2 * x + 1, 2 * y + 1);
+        }
+    EXPECT_GT(edges, 1000);
+    EXPECT_GE(sharp, edges * 95 / 100) << "blurred";
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"100", "50"}));
+}
+
 // The About box, a window the clock owns, is an overlay of its own with its
 // shape (the desktop at its corner); the clock ends with it open as it would
 // without it.
