@@ -367,11 +367,12 @@ private:
         const int inner = m_width - 2 * kBorder;
         const int h = PopupScroll::kArrowHeight;
         const QRect up(kBorder, kBorder, inner, h), down(kBorder, height() - kBorder - h, inner, h);
-        for (const auto& [cell, dy, enabled] : {std::tuple{up, -1, m_scroll->canScrollUp()},
-                                               std::tuple{down, +1, m_scroll->canScrollDown()}}) {
+        for (const auto& [cell, dy, enabled] :
+             {std::tuple{up, -1, m_scroll->canScrollUp()}, std::tuple{down, +1, m_scroll->canScrollDown()}}) {
             p.fillRect(cell, palette.color(QPalette::Window));
             const QPointF c = QRectF(cell).center();
-            const QPointF points[] = {{c.x() - 4, c.y() - 2.0 * dy}, {c.x() + 4, c.y() - 2.0 * dy}, {c.x(), c.y() + 2.0 * dy}};
+            const QPointF points[] = {
+                {c.x() - 4, c.y() - 2.0 * dy}, {c.x() + 4, c.y() - 2.0 * dy}, {c.x(), c.y() + 2.0 * dy}};
             paintPolygon(p, palette.color(enabled ? QPalette::WindowText : QPalette::Mid), points);
         }
     }

@@ -22,7 +22,7 @@ std::string readAll(const std::string& path) {
 
 }  // namespace
 
-Sway::Sway() {
+Sway::Sway(int outputs) {
     char pattern[] = "/tmp/velomire-sway-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
     m_root = pattern;
@@ -30,19 +30,22 @@ Sway::Sway() {
     const std::string displayFile = m_root + "/display";
     // Xwayland lets in the user who started it; its display number and the
     // tests' own user are told from inside.
-    std::ofstream(m_root + "/config") << "output HEADLESS-1 resolution " << kWidth << "x" << kHeight
-                                      << " bg #204080 solid_color\n"
-                                         "xwayland enable\n"
-                                         "default_border none\n"
-                                         "exec sh -c 'xhost +si:localuser:"
-                                      << (::getuid() == 0 ? "root" : std::to_string(::getuid()))
-                                      << " >/dev/null; echo $DISPLAY > " << displayFile << ".tmp && mv " << displayFile
-                                      << ".tmp " << displayFile << "'\n";
+    std::ofstream config(m_root + "/config");
+    for (int output = 0; output < outputs; ++output)
+        config << "output HEADLESS-" << output + 1 << " resolution " << kWidth << "x" << kHeight << " position "
+               << output * kWidth << " 0 bg #204080 solid_color\n";
+    config << "xwayland enable\n"
+              "default_border none\n"
+              "exec sh -c 'xhost +si:localuser:"
+           << (::getuid() == 0 ? "root" : std::to_string(::getuid())) << " >/dev/null; echo $DISPLAY > " << displayFile
+           << ".tmp && mv " << displayFile << ".tmp " << displayFile << "'\n";
+    config.close();
     run("chown -R nobody:nogroup '" + m_root + "' && chmod 700 '" + m_root + "/run'");
     std::vector<std::string> argv = kAsNobody;
     for (const char* arg : {"env", "-i", "PATH=/usr/bin:/bin", "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
                             "WLR_RENDERER=pixman"})
         argv.push_back(arg);
+    argv.push_back("WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs));
     argv.push_back("HOME=" + m_root);
     argv.push_back("XDG_RUNTIME_DIR=" + m_root + "/run");
     for (const std::string& arg : {std::string("sway"), std::string("-c"), m_root + "/config"}) argv.push_back(arg);

@@ -1,5 +1,5 @@
 // A private sway on its headless backend, with Xwayland, run as an
-// unprivileged user (sway refuses root), drawing one output of one colour.
+// unprivileged user (sway refuses root), drawing its outputs in one colour.
 #pragma once
 
 #include <sys/types.h>
@@ -16,7 +16,8 @@ public:
     static constexpr Rgb kBackground{0x20, 0x40, 0x80};
     static constexpr int kWidth = 1024, kHeight = 768;
 
-    Sway();
+    // `outputs` of kWidth x kHeight side by side, left to right.
+    explicit Sway(int outputs = 1);
     ~Sway();
     Sway(const Sway&) = delete;
     Sway& operator=(const Sway&) = delete;

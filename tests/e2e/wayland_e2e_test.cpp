@@ -239,6 +239,17 @@ int sameInsideTheCircle(const e2e::Picture& before, const e2e::Picture& after, c
 }
 constexpr int kInsideTheCircle = 15300;  // pixels within 70 of the centre, about
 
+// The left `width` columns of a picture.
+e2e::Picture leftPart(const e2e::Picture& picture, int width) {
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < width; ++x) {
+            const e2e::Rgb c = picture.at(x, y);
+            for (const int channel : {c.r, c.g, c.b}) rgb.push_back(static_cast<unsigned char>(channel));
+        }
+    return e2e::Picture(width, picture.height(), std::move(rgb));
+}
+
 // A pointer and a keyboard of the tests' own on sway's seat, driven a line at
 // a time (see the virtual input's commands), each followed by a pause.
 class VirtualInput {
@@ -262,24 +273,27 @@ private:
 };
 
 // An X server answers too (sway's Xwayland), yet the layer shell comes first.
-class OnSway : public ::testing::Test {
+template <int Outputs>
+class OnSwayWithOutputs : public ::testing::Test {
 protected:
-    e2e::Sway sway;
+    e2e::Sway sway{Outputs};
     const e2e::Display xwayland{e2e::ExistingServer{sway.xDisplay()}};
     e2e::User user;
 
     // Where the clock shows whole and round on the output, once it does.
-    std::optional<e2e::Geometry> roundAt(std::optional<e2e::Picture>& shot) {
+    // Where the clock shows whole and round, and nothing else, on the output
+    // (on the first `width` columns, where given), once it does.
+    std::optional<e2e::Geometry> roundAt(std::optional<e2e::Picture>& shot, int width = 0) {
         std::optional<e2e::Geometry> at;
-        e2e::eventually(
+        const bool round = e2e::eventually(
             [&] {
-                shot = sway.capture();
+                shot = width > 0 ? leftPart(sway.capture(), width) : sway.capture();
                 at = shownAt(*shot);
                 return at && at->width == 150 && at->height == 150 &&
                        backgroundOutsideTheCircle(*shot, *at).first == backgroundOutsideTheCircle(*shot, *at).second;
             },
             15s);
-        return at;
+        return round ? at : std::nullopt;
     }
 
     bool aboutPanelShown() { return !isBackground(sway.capture().at(700, 440)); }
@@ -294,6 +308,10 @@ protected:
         return e2e::eventually([&] { return aboutPanelShown(); }, 10s);
     }
 };
+
+using OnSway = OnSwayWithOutputs<1>;
+// The second output right of the first.
+using OnTwoSwayOutputs = OnSwayWithOutputs<2>;
 
 TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor) {
     user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
@@ -501,7 +519,8 @@ TEST_F(OnSway, TheMenusMoveFollowsTheArrowsAndEnterKeepsThePlace) {
     // The move item, the seventh.
     for (int row = 0; row < 7; ++row) input("key Down", 100ms);
     input("key Return");
-    for (const char* key : {"Right", "Right", "Right", "Down", "Down", "Return"}) input(std::string("key ") + key, 100ms);
+    for (const char* key : {"Right", "Right", "Right", "Down", "Down", "Return"})
+        input(std::string("key ") + key, 100ms);
 
     const std::optional<e2e::Geometry> at = roundAt(shot);
     ASSERT_TRUE(at.has_value()) << clock.output();
@@ -549,6 +568,37 @@ TEST_F(OnSway, OnAnOutputAtTwiceTheDensityTheClockIsTwiceAsLargeAndSharp) {
     EXPECT_GT(edges, 1000);
     EXPECT_GE(sharp, edges * 95 / 100) << "blurred";
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"100", "50"}));
+}
+
+// A saved place on the second output puts the overlay there, and a drag
+// takes it to the other output.
+TEST_F(OnTwoSwayOutputs, ASavedPlaceOnTheSecondOutputPutsTheClockThereAndADragTakesItBack) {
+    user.writeSettings("[Settings]\nX=1300\nY=200\nSound=0\n");
+    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    std::optional<e2e::Picture> shot;
+    const std::optional<e2e::Geometry> at = roundAt(shot);
+    shot->save(user.root() + "/../velomire-sway-second-output.png");
+    ASSERT_TRUE(at.has_value()) << clock.output() << sway.log();
+    EXPECT_EQ(shot->width(), 2048);
+    EXPECT_EQ(at->x, 1300);
+    EXPECT_EQ(at->y, 200);
+
+    // Dragged onto the first output, it is the first output's overlay there.
+    VirtualInput input(sway);
+    input("area 2048 768");
+    input("move 1375 275");
+    input("press left", 100ms);
+    for (int step = 1; step <= 20; ++step) input("move " + std::to_string(1375 - 30 * step) + " 275", 30ms);
+    input("release left");
+    input("move 2000 700");  // no tool tip, nor the pointer on the first output
+    // sway 1.7 leaves a trail of an overlay moved on any output but the
+    // first: the first alone is looked at.
+    const std::optional<e2e::Geometry> dragged = roundAt(shot, e2e::Sway::kWidth);
+    sway.capture().save(user.root() + "/../velomire-sway-across-outputs.png");
+    ASSERT_TRUE(dragged.has_value()) << clock.output();
+    EXPECT_EQ(dragged->x, 700);
+    EXPECT_EQ(dragged->y, 200);
+    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"700", "200"}));
 }
 
 // The About box, a window the clock owns, is an overlay of its own with its

@@ -202,32 +202,29 @@ private:
     QPointF m_travel;
 };
 
+// The output that holds a window at `place` of `size`: the one under its
+// centre, else under its corner, else the window's own.
+QScreen* ScreenHolding(QPoint place, QSize size, const QWidget& widget) {
+    if (QScreen* screen = QGuiApplication::screenAt(place + QPoint(size.width() / 2, size.height() / 2))) return screen;
+    if (QScreen* screen = QGuiApplication::screenAt(place)) return screen;
+    return widget.screen();
+}
+
+// A layer surface lives on one output; an overlay moved onto another output
+// gets a new one there.
 class Overlay : public Role {
 public:
-    // origin: the output's top-left corner on the desktop.
-    Overlay(QWidget& widget, zwlr_layer_surface_v1* surface, QPoint origin)
-        : Role(widget), m_surface(surface), m_origin(origin) {
-        zwlr_layer_surface_v1_add_listener(surface, &kListener, this);
+    Overlay(QWidget& widget, const Globals& globals) : Role(widget), m_globals(globals) {}
+    ~Overlay() override {
+        if (m_surface) zwlr_layer_surface_v1_destroy(m_surface);
     }
-    ~Overlay() override { zwlr_layer_surface_v1_destroy(m_surface); }
 
-    void Show(const Globals& globals, QPoint place) {
-        zwlr_layer_surface_v1_set_size(m_surface, m_widget.width(), m_widget.height());
-        zwlr_layer_surface_v1_set_anchor(m_surface,
-                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
-        zwlr_layer_surface_v1_set_exclusive_zone(m_surface, -1);
-        if (globals.layerShellVersion >= ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION)
-            zwlr_layer_surface_v1_set_keyboard_interactivity(m_surface,
-                                                             ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND);
-        Move(place);
-        WaitUntil(globals, m_configured);
-        MoveToQtQueue(m_surface);
-    }
+    void Show(QPoint place) { Move(place); }
 
     void Move(QPoint place) {
-        const QPoint margins = place - m_origin;
-        zwlr_layer_surface_v1_set_margin(m_surface, margins.y(), 0, 0, margins.x());
-        wl_surface_commit(SurfaceOf(m_widget));
+        QScreen* screen = ScreenHolding(place, m_widget.size(), m_widget);
+        if (screen != m_screen) return MoveToOutput(*screen, place);
+        PlaceOnOutput(place);
         // Qt reports input at the window's place plus the surface-local point.
         m_widget.move(place);
     }
@@ -252,6 +249,42 @@ public:
     }
 
 private:
+    // A new layer surface may take only a surface without a picture: Qt
+    // attaches its next one once the surface is configured.
+    void MoveToOutput(QScreen& screen, QPoint place) {
+        wl_surface* surface = SurfaceOf(m_widget);
+        if (m_surface) {
+            zwlr_layer_surface_v1_destroy(m_surface);
+            wl_surface_attach(surface, nullptr, 0, 0);
+            wl_surface_commit(surface);
+        }
+        m_screen = &screen;
+        auto* output = static_cast<wl_output*>(Native().nativeResourceForScreen("output", &screen));
+        m_surface = zwlr_layer_shell_v1_get_layer_surface(m_globals.layerShell, surface, output,
+                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "velomire");
+        zwlr_layer_surface_v1_add_listener(m_surface, &kListener, this);
+        zwlr_layer_surface_v1_set_size(m_surface, m_widget.width(), m_widget.height());
+        zwlr_layer_surface_v1_set_anchor(m_surface,
+                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+        zwlr_layer_surface_v1_set_exclusive_zone(m_surface, -1);
+        if (m_globals.layerShellVersion >= ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION)
+            zwlr_layer_surface_v1_set_keyboard_interactivity(m_surface,
+                                                             ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND);
+        m_configured = false;
+        PlaceOnOutput(place);
+        WaitUntil(m_globals, m_configured);
+        MoveToQtQueue(m_surface);
+        // Only now: the move may make Qt paint and attach its picture.
+        m_widget.move(place);
+        m_widget.update();
+    }
+
+    void PlaceOnOutput(QPoint place) {
+        const QPoint margins = place - m_screen->geometry().topLeft();
+        zwlr_layer_surface_v1_set_margin(m_surface, margins.y(), 0, 0, margins.x());
+        wl_surface_commit(SurfaceOf(m_widget));
+    }
+
     static void OnConfigure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t,
                             std::uint32_t) {
         zwlr_layer_surface_v1_ack_configure(surface, serial);
@@ -260,8 +293,9 @@ private:
     static void OnClosed(void* data, zwlr_layer_surface_v1*) { static_cast<Overlay*>(data)->m_widget.hide(); }
     static constexpr zwlr_layer_surface_v1_listener kListener{OnConfigure, OnClosed};
 
-    zwlr_layer_surface_v1* m_surface;
-    const QPoint m_origin;
+    const Globals& m_globals;
+    zwlr_layer_surface_v1* m_surface = nullptr;
+    QScreen* m_screen = nullptr;
     std::unique_ptr<Drag> m_drag;
 };
 
@@ -356,16 +390,9 @@ bool LayerShellOffered() {
 }
 
 bool ShowOverlay(QWidget& window, QPoint place) {
-    wl_surface* surface = SurfaceOf(window);
-    if (!LayerShellOffered() || !surface) return false;
+    if (!LayerShellOffered() || !SurfaceOf(window)) return false;
     if (RoleOf<Overlay>(window)) return true;
-    const Globals& globals = *TheGlobals();
-    QScreen* screen = QGuiApplication::screenAt(place);
-    if (!screen) screen = window.screen();
-    auto* output = static_cast<wl_output*>(Native().nativeResourceForScreen("output", screen));
-    zwlr_layer_surface_v1* layerSurface = zwlr_layer_shell_v1_get_layer_surface(
-        globals.layerShell, surface, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "velomire");
-    (new Overlay(window, layerSurface, screen->geometry().topLeft()))->Show(globals, place);
+    (new Overlay(window, *TheGlobals()))->Show(place);
     return true;
 }
 

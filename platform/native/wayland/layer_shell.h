@@ -35,13 +35,14 @@ bool CompositorOffersLayerShell();
 bool LayerShellOffered();
 
 // Makes the shown window a surface of the overlay layer on the output that
-// holds `place` (on the desktop), anchored to the output's top-left corner
+// holds its centre at `place` (on the desktop), anchored to the output's top-left corner
 // with margins that put it there, reserving nothing, taking the keyboard when
 // the user focuses it. Its input region is its mask (QWidget::setMask). False
 // where the layer shell is not offered; a window shown so already stays.
 bool ShowOverlay(QWidget& window, QPoint place);
-// Moves a window shown by ShowOverlay to `place`, by its margins on its output:
-// the compositor moves nothing itself. False for any other window.
+// Moves a window shown by ShowOverlay to `place`, by its margins on its output
+// (the compositor moves nothing itself), onto another output when its centre
+// crosses to it. False for any other window.
 bool MoveOverlay(QWidget& window, QPoint place);
 // Moves a window shown by ShowOverlay with the pointer from now until a button
 // is released, from `start` on. False where the compositor cannot tell the

@@ -1,23 +1,25 @@
 // A pointer and a keyboard of the probe's own (the wlr virtual pointer and
 // the virtual keyboard), since a headless compositor has none, driven line by
 // line on standard input:
-//   move X Y       to the output's point X, Y
+//   move X Y       to the point X, Y of the output or of the area
+//   area W H       the compositor's layout of outputs is W x H (with more
+//                  than one output; the first output's size until then)
 //   click BUTTON   press and release: left, right
 //   press BUTTON, release BUTTON
 //   key NAME       press and release: Up, Down, Left, Right, Return, Escape
 // Each line is answered with "ok" once the compositor has handled it. The
 // devices live as long as the probe: a device that comes and goes while a
 // popup holds the grab would end the grab.
-#include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <wayland-client.h>
 
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <linux/input-event-codes.h>
 #include <map>
 #include <string>
+#include <wayland-client.h>
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
@@ -87,9 +89,9 @@ zwp_virtual_keyboard_v1* MakeKeyboard(const Globals& globals) {
 }
 
 void Key(zwp_virtual_keyboard_v1* keyboard, const std::string& name) {
-    static const std::map<std::string, std::uint32_t> kCodes{{"Up", KEY_UP},       {"Down", KEY_DOWN},
-                                                              {"Left", KEY_LEFT},   {"Right", KEY_RIGHT},
-                                                              {"Return", KEY_ENTER}, {"Escape", KEY_ESC}};
+    static const std::map<std::string, std::uint32_t> kCodes{{"Up", KEY_UP},        {"Down", KEY_DOWN},
+                                                             {"Left", KEY_LEFT},    {"Right", KEY_RIGHT},
+                                                             {"Return", KEY_ENTER}, {"Escape", KEY_ESC}};
     const auto code = kCodes.find(name);
     if (!keyboard || code == kCodes.end()) return;
     zwp_virtual_keyboard_v1_key(keyboard, 0, code->second, WL_KEYBOARD_KEY_STATE_PRESSED);
@@ -112,7 +114,9 @@ int main() {
 
     std::string command;
     while (std::cin >> command) {
-        if (command == "move") {
+        if (command == "area") {
+            std::cin >> globals.width >> globals.height;
+        } else if (command == "move") {
             int x = 0, y = 0;
             std::cin >> x >> y;
             zwlr_virtual_pointer_v1_motion_absolute(pointer, 0, Scaled(x, globals.width), Scaled(y, globals.height),
