@@ -279,6 +279,7 @@ protected:
     e2e::Sway sway{Outputs};
     const e2e::Display xwayland{e2e::ExistingServer{sway.xDisplay()}};
     e2e::User user;
+    std::optional<e2e::Clock> clock;
 
     // Where the clock shows whole and round on the output, once it does.
     // Where the clock shows whole and round, and nothing else, on the output
@@ -294,6 +295,16 @@ protected:
             },
             15s);
         return round ? at : std::nullopt;
+    }
+
+    // The clock at 300,200 without its chime; whether it shows round there.
+    bool startRoundClock() {
+        user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+        clock.emplace(xwayland, user, sway.clientEnvironment());
+        std::optional<e2e::Picture> shot;
+        const bool round = roundAt(shot).has_value();
+        EXPECT_TRUE(round) << clock->output() << sway.log();
+        return round;
     }
 
     bool aboutPanelShown() { return !isBackground(sway.capture().at(700, 440)); }
@@ -315,23 +326,23 @@ using OnTwoSwayOutputs = OnSwayWithOutputs<2>;
 
 TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor) {
     user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    clock.emplace(xwayland, user, sway.clientEnvironment());
     std::optional<e2e::Picture> shot;
     const std::optional<e2e::Geometry> at = roundAt(shot);
     shot->save(user.root() + "/../velomire-sway-layer-shell.png");
-    ASSERT_TRUE(at.has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(at.has_value()) << clock->output() << sway.log();
     EXPECT_EQ(at->x, 300);
     EXPECT_EQ(at->y, 200);
     EXPECT_EQ(sway.message("-t get_tree").find("\"shell\""), std::string::npos) << "a window in sway's tree";
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
 }
 
 TEST_F(OnSway, TheClockStaysInSightAboveAFullScreenWindowAndOnAnotherWorkspace) {
     user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    clock.emplace(xwayland, user, sway.clientEnvironment());
     std::optional<e2e::Picture> alone;
     const std::optional<e2e::Geometry> at = roundAt(alone);
-    ASSERT_TRUE(at.has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(at.has_value()) << clock->output() << sway.log();
 
     const pid_t window = e2e::spawn({"sh", "-c", sway.asClient("weston-fullscreen")}, {}, user.root(), "");
     // The window ends with sway, where a failed assertion leaves it.
@@ -364,10 +375,8 @@ TEST_F(OnSway, TheClockStaysInSightAboveAFullScreenWindowAndOnAnotherWorkspace) 
 }
 
 TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    ASSERT_TRUE(startRoundClock());
     std::optional<e2e::Picture> shot;
-    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
 
     VirtualInput input(sway);
     input("move 375 275");
@@ -378,10 +387,10 @@ TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
 
     const std::optional<e2e::Geometry> at = roundAt(shot);
     shot->save(user.root() + "/../velomire-sway-dragged.png");
-    ASSERT_TRUE(at.has_value()) << clock.output();
+    ASSERT_TRUE(at.has_value()) << clock->output();
     EXPECT_EQ(at->x, 500);
     EXPECT_EQ(at->y, 300);
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"500", "300"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"500", "300"}));
 }
 
 // The menu's part right of the clock, from the press at 375,275 down: opaque
@@ -412,10 +421,7 @@ void expectTheMenuOpaque(const e2e::Picture& shot) {
 // the circle, where the desktop showed), a left click on an item chooses it,
 // and a press on the desktop closes it with nothing chosen.
 TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDismisses) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
-    std::optional<e2e::Picture> shot;
-    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(startRoundClock());
     const auto menuShown = [&] { return !isBackground(sway.capture().at(500, 300)); };
 
     VirtualInput input(sway);
@@ -437,17 +443,14 @@ TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDis
     input("move 455 390");
     input("click left");
     EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the menu stayed open";
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
     EXPECT_EQ(user.settings().at("Sound"), "1");
 }
 
 // The tool tip is a popup of the overlay, below the resting pointer, and goes
 // when the pointer leaves the clock.
 TEST_F(OnSway, TheToolTipShowsBelowTheRestingPointerAndGoesWhenItLeaves) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
-    std::optional<e2e::Picture> shot;
-    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(startRoundClock());
     // Right of the circle, a little below the pointer: where the tip runs on,
     // light as tool tips are. The output shows far from it.
     const auto tipShown = [&] {
@@ -462,20 +465,17 @@ TEST_F(OnSway, TheToolTipShowsBelowTheRestingPointerAndGoesWhenItLeaves) {
     VirtualInput input(sway);
     input("move 370 270");
     input("move 375 275");
-    ASSERT_TRUE(e2e::eventually(tipShown, 5s)) << "no tool tip: " << clock.output();
+    ASSERT_TRUE(e2e::eventually(tipShown, 5s)) << "no tool tip: " << clock->output();
     sway.capture().save(user.root() + "/../velomire-sway-tool-tip.png");
     input("move 900 700");
     EXPECT_TRUE(e2e::eventually([&] { return !tipShown(); }, 5s)) << "the tip stayed";
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
 }
 
 // The menu's keys work as on X11: Down moves the highlight, Right opens a
 // submenu, Esc closes a level, Enter chooses.
 TEST_F(OnSway, TheMenusKeysMoveOpenCloseAndChoose) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
-    std::optional<e2e::Picture> shot;
-    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(startRoundClock());
     const auto shownAt = [&](int x, int y) { return !isBackground(sway.capture().at(x, y)); };
     const auto menuShown = [&] { return shownAt(500, 300); };
     // Right of the menu, by the characters' row.
@@ -498,7 +498,7 @@ TEST_F(OnSway, TheMenusKeysMoveOpenCloseAndChoose) {
     // The sound item.
     for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Return"}) input(std::string("key ") + key, 100ms);
     EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 5s)) << "Enter left the menu open";
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
     EXPECT_EQ(user.settings().at("Sound"), "1");
 }
 
@@ -507,10 +507,8 @@ TEST_F(OnSway, TheMenusKeysMoveOpenCloseAndChoose) {
 constexpr int kArrowStep = 8;
 
 TEST_F(OnSway, TheMenusMoveFollowsTheArrowsAndEnterKeepsThePlace) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    ASSERT_TRUE(startRoundClock());
     std::optional<e2e::Picture> shot;
-    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
 
     VirtualInput input(sway);
     input("move 375 275");
@@ -523,10 +521,10 @@ TEST_F(OnSway, TheMenusMoveFollowsTheArrowsAndEnterKeepsThePlace) {
         input(std::string("key ") + key, 100ms);
 
     const std::optional<e2e::Geometry> at = roundAt(shot);
-    ASSERT_TRUE(at.has_value()) << clock.output();
+    ASSERT_TRUE(at.has_value()) << clock->output();
     EXPECT_EQ(at->x, 300 + 3 * kArrowStep);
     EXPECT_EQ(at->y, 200 + 2 * kArrowStep);
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user),
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user),
               (Place{std::to_string(300 + 3 * kArrowStep), std::to_string(200 + 2 * kArrowStep)}));
 }
 
@@ -537,7 +535,7 @@ TEST_F(OnSway, TheMenusMoveFollowsTheArrowsAndEnterKeepsThePlace) {
 TEST_F(OnSway, OnAnOutputAtTwiceTheDensityTheClockIsTwiceAsLargeAndSharp) {
     sway.message("output '*' scale 2");
     user.writeSettings("[Settings]\nX=100\nY=50\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    clock.emplace(xwayland, user, sway.clientEnvironment());
     std::optional<e2e::Picture> shot;
     std::optional<e2e::Geometry> at;
     e2e::eventually(
@@ -548,7 +546,7 @@ TEST_F(OnSway, OnAnOutputAtTwiceTheDensityTheClockIsTwiceAsLargeAndSharp) {
         },
         15s);
     shot->save(user.root() + "/../velomire-sway-scaled.png");
-    ASSERT_TRUE(at.has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(at.has_value()) << clock->output() << sway.log();
     EXPECT_EQ(at->width, 300);
     EXPECT_EQ(at->x, 200);
     EXPECT_EQ(at->y, 100);
@@ -567,18 +565,18 @@ TEST_F(OnSway, OnAnOutputAtTwiceTheDensityTheClockIsTwiceAsLargeAndSharp) {
         }
     EXPECT_GT(edges, 1000);
     EXPECT_GE(sharp, edges * 95 / 100) << "blurred";
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"100", "50"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"100", "50"}));
 }
 
 // A saved place on the second output puts the overlay there, and a drag
 // takes it to the other output.
 TEST_F(OnTwoSwayOutputs, ASavedPlaceOnTheSecondOutputPutsTheClockThereAndADragTakesItBack) {
     user.writeSettings("[Settings]\nX=1300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
+    clock.emplace(xwayland, user, sway.clientEnvironment());
     std::optional<e2e::Picture> shot;
     const std::optional<e2e::Geometry> at = roundAt(shot);
     shot->save(user.root() + "/../velomire-sway-second-output.png");
-    ASSERT_TRUE(at.has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(at.has_value()) << clock->output() << sway.log();
     EXPECT_EQ(shot->width(), 2048);
     EXPECT_EQ(at->x, 1300);
     EXPECT_EQ(at->y, 200);
@@ -595,42 +593,36 @@ TEST_F(OnTwoSwayOutputs, ASavedPlaceOnTheSecondOutputPutsTheClockThereAndADragTa
     // first: the first alone is looked at.
     const std::optional<e2e::Geometry> dragged = roundAt(shot, e2e::Sway::kWidth);
     sway.capture().save(user.root() + "/../velomire-sway-across-outputs.png");
-    ASSERT_TRUE(dragged.has_value()) << clock.output();
+    ASSERT_TRUE(dragged.has_value()) << clock->output();
     EXPECT_EQ(dragged->x, 700);
     EXPECT_EQ(dragged->y, 200);
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"700", "200"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"700", "200"}));
 }
 
 // The About box, a window the clock owns, is an overlay of its own with its
 // shape (the desktop at its corner); the clock ends with it open as it would
 // without it.
 TEST_F(OnSway, TheAboutBoxShowsShapedAndTheClockEndsWithItOpen) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
-    std::optional<e2e::Picture> shot;
-    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(startRoundClock());
 
     VirtualInput input(sway);
-    ASSERT_TRUE(openAboutBox(input)) << "no About box: " << clock.output();
+    ASSERT_TRUE(openAboutBox(input)) << "no About box: " << clock->output();
     const e2e::Picture about = sway.capture();
     about.save(user.root() + "/../velomire-sway-about.png");
     EXPECT_TRUE(isBackground(about.at(413, 469))) << "the box's lower left corner, outside its circle";
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
 }
 
 TEST_F(OnSway, AClickOnTheAboutBoxClosesIt) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    e2e::Clock clock(xwayland, user, sway.clientEnvironment());
-    std::optional<e2e::Picture> shot;
-    ASSERT_TRUE(roundAt(shot).has_value()) << clock.output() << sway.log();
+    ASSERT_TRUE(startRoundClock());
 
     VirtualInput input(sway);
-    ASSERT_TRUE(openAboutBox(input)) << "no About box: " << clock.output();
+    ASSERT_TRUE(openAboutBox(input)) << "no About box: " << clock->output();
     input("move 700 440");
     input("click left");
     input("move 900 700");  // the pointer shows in the screenshots
     EXPECT_TRUE(e2e::eventually([&] { return !aboutPanelShown(); }, 5s)) << "a click on the panel left the box";
-    EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
 }
 
 }  // namespace
