@@ -177,7 +177,8 @@ TEST_F(Chime, SoundOffSoundsNothing) {
 }
 
 // Between chimes the clock holds nothing open on the sound server: the chime
-// opens its stream, named as the clock's own, and lets it go once it has
+// opens its stream, named as the clock's own and an event sound (so the
+// desktop's system-sounds volume governs it), and lets it go once it has
 // played out.
 TEST_F(Chime, HeardAtHalfPastUnderItsOwnNameWithNoStreamLeftBetweenChimes) {
     start("@2026-12-17 12:29:55");
@@ -187,6 +188,7 @@ TEST_F(Chime, HeardAtHalfPastUnderItsOwnNameWithNoStreamLeftBetweenChimes) {
     const std::string playing = server.pactl("list sink-inputs");
     EXPECT_NE(playing.find("application.name = \"Velomire\""), std::string::npos) << playing;
     EXPECT_NE(playing.find("application.icon_name = \"velomire\""), std::string::npos) << playing;
+    EXPECT_NE(playing.find("media.role = \"event\""), std::string::npos) << playing;
     run("sleep 5");  // the chime's 1.7 s and then some
     EXPECT_EQ(server.streams(), 0) << server.pactl("list sink-inputs");
     const std::vector<double> onsets = closeAndListen();

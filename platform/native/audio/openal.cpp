@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/native/native.h"
+#include "platform/native/audio/audio.h"
 
 namespace platform::native {
 namespace {
@@ -170,9 +170,9 @@ private:
 
 }  // namespace
 
-bool AudioFormatSupported(int channels, int bitsPerSample) { return alFormat(channels, bitsPerSample) != AL_NONE; }
+namespace audio {
 
-std::unique_ptr<AudioDevice> OpenDefaultAudioDevice() {
+std::unique_ptr<AudioDevice> OpenOpenALDevice() {
     PrepareSoundLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
@@ -183,5 +183,7 @@ std::unique_ptr<AudioDevice> OpenDefaultAudioDevice() {
     }
     return std::make_unique<OpenALDevice>(device, context);
 }
+
+}  // namespace audio
 
 }  // namespace platform::native

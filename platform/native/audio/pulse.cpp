@@ -1,0 +1,242 @@
+// Audio devices and voices as a client of a PulseAudio server (PipeWire's
+// PulseAudio service too). Each voice's stream exists only while it sounds,
+// and is an event sound of the application: the desktop's system-sounds
+// volume and mute govern it.
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "platform/native/audio/audio.h"
+
+namespace platform::native::audio {
+namespace {
+
+// How long a server that accepted the connection has to answer.
+constexpr auto kAnswerTime = std::chrono::seconds(2);
+// The server's buffer ahead of what is heard: short, so a chime starts on time.
+constexpr pa_usec_t kBufferAhead = 100 * PA_USEC_PER_MSEC;
+
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(loop); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+class PulseVoice final : public AudioVoice {
+public:
+    PulseVoice(pa_threaded_mainloop* loop, pa_context* context, const pa_sample_spec& spec)
+        : m_loop(loop), m_context(context), m_spec(spec) {}
+    ~PulseVoice() override {
+        LoopLock lock(m_loop);
+        release();
+    }
+
+    // A playing voice reads on from where it was in the new samples.
+    bool Upload(const void* bytes, std::size_t size) override {
+        LoopLock lock(m_loop);
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        m_samples.assign(first, first + size);
+        return true;
+    }
+
+    bool Play(bool looping, std::size_t fromByte) override {
+        LoopLock lock(m_loop);
+        m_looping = looping;
+        if (playing()) return true;
+        release();
+        return start(fromByte);
+    }
+
+    std::size_t Stop() override {
+        LoopLock lock(m_loop);
+        const std::size_t reached = m_stream ? playedTo() : m_position;
+        release();
+        return reached;
+    }
+
+    bool Playing() override {
+        LoopLock lock(m_loop);
+        return playing();
+    }
+
+    bool Seek(std::size_t byte) override {
+        LoopLock lock(m_loop);
+        if (!playing()) return true;
+        release();
+        return start(byte);
+    }
+
+private:
+    bool playing() const { return m_stream && !m_drained && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }
+
+    // Call with the loop locked.
+    bool start(std::size_t fromByte) {
+        pa_proplist* properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
+        m_stream = pa_stream_new_with_proplist(m_context, "Chime", &m_spec, nullptr, properties);
+        pa_proplist_free(properties);
+        if (!m_stream) return false;
+        m_position = m_startByte = std::min(fromByte, m_samples.size());
+        m_drained = m_draining = false;
+        pa_stream_set_write_callback(m_stream, OnWritable, this);
+        pa_buffer_attr buffer{};
+        buffer.maxlength = static_cast<std::uint32_t>(-1);
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferAhead, &m_spec));
+        buffer.prebuf = static_cast<std::uint32_t>(-1);
+        buffer.minreq = static_cast<std::uint32_t>(-1);
+        buffer.fragsize = static_cast<std::uint32_t>(-1);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                          PA_STREAM_ADJUST_LATENCY);
+        if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    // Call with the loop locked.
+    void release() {
+        if (!m_stream) return;
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+
+    // The byte heard now, from the server's clock of the stream.
+    std::size_t playedTo() const {
+        pa_usec_t heard = 0;
+        if (pa_stream_get_time(m_stream, &heard) < 0) return m_startByte;
+        const std::size_t reached = m_startByte + pa_usec_to_bytes(heard, &m_spec);
+        if (m_samples.empty()) return 0;
+        return m_looping ? reached % m_samples.size() : std::min(reached, m_samples.size());
+    }
+
+    // On the loop's thread: the server wants `wanted` more bytes.
+    void feed(std::size_t wanted) {
+        while (wanted > 0 && !m_samples.empty() && !m_draining) {
+            if (m_position >= m_samples.size()) {
+                if (!m_looping) return drain();
+                m_position = 0;
+            }
+            const std::size_t chunk = std::min(wanted, m_samples.size() - m_position);
+            if (pa_stream_write(m_stream, m_samples.data() + m_position, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+                return;
+            m_position += chunk;
+            wanted -= chunk;
+        }
+        if (!m_looping && m_position >= m_samples.size()) drain();
+    }
+
+    // The last bytes are written: the stream plays out what it holds.
+    void drain() {
+        if (m_draining) return;
+        m_draining = true;
+        if (pa_operation* operation = pa_stream_drain(m_stream, OnDrained, this)) pa_operation_unref(operation);
+    }
+
+    static void OnWritable(pa_stream*, std::size_t wanted, void* data) { static_cast<PulseVoice*>(data)->feed(wanted); }
+    static void OnDrained(pa_stream* stream, int, void* data) {
+        auto& self = *static_cast<PulseVoice*>(data);
+        if (stream == self.m_stream) self.m_drained = true;
+    }
+
+    pa_threaded_mainloop* const m_loop;
+    pa_context* const m_context;
+    const pa_sample_spec m_spec;
+    std::vector<std::uint8_t> m_samples;
+    pa_stream* m_stream = nullptr;
+    bool m_looping = false;
+    std::size_t m_startByte = 0;  // where the stream began
+    std::size_t m_position = 0;   // the next byte to write
+    bool m_draining = false;
+    bool m_drained = false;
+};
+
+class PulseDevice final : public AudioDevice {
+public:
+    PulseDevice(pa_threaded_mainloop* loop, pa_context* context) : m_loop(loop), m_context(context) {}
+    ~PulseDevice() override { Close(m_loop, m_context); }
+
+    static void Close(pa_threaded_mainloop* loop, pa_context* context) {
+        pa_threaded_mainloop_stop(loop);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        pa_threaded_mainloop_free(loop);
+    }
+
+    bool Connected() override {
+        LoopLock lock(m_loop);
+        return pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    }
+
+    std::unique_ptr<AudioVoice> CreateVoice(int channels, int bitsPerSample, int samplesPerSecond) override {
+        if (!AudioFormatSupported(channels, bitsPerSample)) return nullptr;
+        pa_sample_spec spec{};
+        spec.format = bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+        spec.channels = static_cast<std::uint8_t>(channels);
+        spec.rate = static_cast<std::uint32_t>(samplesPerSecond);
+        if (!pa_sample_spec_valid(&spec)) return nullptr;
+        return std::make_unique<PulseVoice>(m_loop, m_context, spec);
+    }
+
+private:
+    pa_threaded_mainloop* m_loop;
+    pa_context* m_context;
+};
+
+pa_context* NewContext(pa_threaded_mainloop* loop) {
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Velomire");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "velomire");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "velomire");
+    pa_context* context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Velomire", properties);
+    pa_proplist_free(properties);
+    return context;
+}
+
+// Whether the context came to be ready, waiting no longer than kAnswerTime.
+bool Answered(pa_threaded_mainloop* loop, pa_context* context) {
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pa_context_state_t state;
+        {
+            LoopLock lock(loop);
+            state = pa_context_get_state(context);
+        }
+        if (state == PA_CONTEXT_READY) return true;
+        if (!PA_CONTEXT_IS_GOOD(state)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenPulseAudioDevice() {
+    pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+    if (!loop) return nullptr;
+    pa_context* context = NewContext(loop);
+    if (!context) {
+        pa_threaded_mainloop_free(loop);
+        return nullptr;
+    }
+    // No server is started for us: with none running the clock uses the card.
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+        pa_threaded_mainloop_start(loop) < 0 || !Answered(loop, context)) {
+        PulseDevice::Close(loop, context);
+        return nullptr;
+    }
+    return std::make_unique<PulseDevice>(loop, context);
+}
+
+}  // namespace platform::native::audio
