@@ -1,6 +1,9 @@
 // The chime, heard through a private sound server as a desktop's user hears it.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -235,4 +238,23 @@ TEST_F(RunningClock, ASoundOutputThatNeverAnswersHoldsUpNeitherTheWindowNorTheCl
     closeWithEsc(clock);
     EXPECT_EQ(user.settings().count("X"), 1u) << user.readSettings();
 }
+
+// A sound server that takes the connection and never answers, as a hung one
+// does: the clock's own client gives up on it, and neither the window nor the
+// close waits for it.
+TEST_F(RunningClock, ASoundServerThatNeverAnswersHoldsUpNeitherTheWindowNorTheClose) {
+    const std::string path = user.root() + "/hung-server";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+    e2e::Clock clock(display, user, {{"PULSE_SERVER", "unix:" + path}});
+    ASSERT_NE(clock.waitForWindow(10s), 0u) << clock.output();
+    closeWithEsc(clock);
+    EXPECT_EQ(user.settings().count("X"), 1u) << user.readSettings();
+    ::close(listening);
+}
+
 }  // namespace

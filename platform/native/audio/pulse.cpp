@@ -226,13 +226,18 @@ std::unique_ptr<AudioDevice> OpenPulseAudioDevice() {
     pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
     if (!loop) return nullptr;
     pa_context* context = NewContext(loop);
-    if (!context) {
+    if (!context || pa_threaded_mainloop_start(loop) < 0) {
+        if (context) pa_context_unref(context);
         pa_threaded_mainloop_free(loop);
         return nullptr;
     }
     // No server is started for us: with none running the clock uses the card.
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        pa_threaded_mainloop_start(loop) < 0 || !Answered(loop, context)) {
+    bool connecting = false;
+    {
+        LoopLock lock(loop);
+        connecting = pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+    }
+    if (!connecting || !Answered(loop, context)) {
         PulseDevice::Close(loop, context);
         return nullptr;
     }
