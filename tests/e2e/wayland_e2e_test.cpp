@@ -268,6 +268,16 @@ public:
         std::this_thread::sleep_for(pause);
     }
 
+    // A press of the left button at x, y, a move by dx, dy in twenty steps,
+    // and the release.
+    void drag(int x, int y, int dx, int dy) {
+        (*this)("move " + std::to_string(x) + " " + std::to_string(y));
+        (*this)("press left", 100ms);
+        for (int step = 1; step <= 20; ++step)
+            (*this)("move " + std::to_string(x + dx * step / 20) + " " + std::to_string(y + dy * step / 20), 30ms);
+        (*this)("release left");
+    }
+
 private:
     FILE* m_pipe;
 };
@@ -379,11 +389,7 @@ TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
     std::optional<e2e::Picture> shot;
 
     VirtualInput input(sway);
-    input("move 375 275");
-    input("press left", 100ms);
-    for (int step = 1; step <= 20; ++step)
-        input("move " + std::to_string(375 + 10 * step) + " " + std::to_string(275 + 5 * step), 30ms);
-    input("release left");
+    input.drag(375, 275, 200, 100);
 
     const std::optional<e2e::Geometry> at = roundAt(shot);
     shot->save(user.root() + "/../velomire-sway-dragged.png");
@@ -584,10 +590,7 @@ TEST_F(OnTwoSwayOutputs, ASavedPlaceOnTheSecondOutputPutsTheClockThereAndADragTa
     // Dragged onto the first output, it is the first output's overlay there.
     VirtualInput input(sway);
     input("area 2048 768");
-    input("move 1375 275");
-    input("press left", 100ms);
-    for (int step = 1; step <= 20; ++step) input("move " + std::to_string(1375 - 30 * step) + " 275", 30ms);
-    input("release left");
+    input.drag(1375, 275, -600, 0);
     input("move 2000 700");  // no tool tip, nor the pointer on the first output
     // sway 1.7 leaves a trail of an overlay moved on any output but the
     // first: the first alone is looked at.

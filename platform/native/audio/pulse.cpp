@@ -33,8 +33,8 @@ private:
 
 class PulseVoice final : public AudioVoice {
 public:
-    PulseVoice(pa_threaded_mainloop* loop, pa_context* context, const pa_sample_spec& spec)
-        : m_loop(loop), m_context(context), m_spec(spec) {}
+    PulseVoice(pa_threaded_mainloop* loop, pa_context* context, const pa_sample_spec& sampleFormat)
+        : m_loop(loop), m_context(context), m_sampleFormat(sampleFormat) {}
     ~PulseVoice() override {
         LoopLock lock(m_loop);
         release();
@@ -82,7 +82,7 @@ private:
     bool start(std::size_t fromByte) {
         pa_proplist* properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-        m_stream = pa_stream_new_with_proplist(m_context, "Chime", &m_spec, nullptr, properties);
+        m_stream = pa_stream_new_with_proplist(m_context, "Chime", &m_sampleFormat, nullptr, properties);
         pa_proplist_free(properties);
         if (!m_stream) return false;
         m_position = m_startByte = std::min(fromByte, m_samples.size());
@@ -90,7 +90,7 @@ private:
         pa_stream_set_write_callback(m_stream, OnWritable, this);
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferAhead, &m_spec));
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferAhead, &m_sampleFormat));
         buffer.prebuf = static_cast<std::uint32_t>(-1);
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
@@ -116,7 +116,7 @@ private:
     std::size_t playedTo() const {
         pa_usec_t heard = 0;
         if (pa_stream_get_time(m_stream, &heard) < 0) return m_startByte;
-        const std::size_t reached = m_startByte + pa_usec_to_bytes(heard, &m_spec);
+        const std::size_t reached = m_startByte + pa_usec_to_bytes(heard, &m_sampleFormat);
         if (m_samples.empty()) return 0;
         return m_looping ? reached % m_samples.size() : std::min(reached, m_samples.size());
     }
@@ -152,7 +152,7 @@ private:
 
     pa_threaded_mainloop* const m_loop;
     pa_context* const m_context;
-    const pa_sample_spec m_spec;
+    const pa_sample_spec m_sampleFormat;
     std::vector<std::uint8_t> m_samples;
     pa_stream* m_stream = nullptr;
     bool m_looping = false;
@@ -181,12 +181,12 @@ public:
 
     std::unique_ptr<AudioVoice> CreateVoice(int channels, int bitsPerSample, int samplesPerSecond) override {
         if (!AudioFormatSupported(channels, bitsPerSample)) return nullptr;
-        pa_sample_spec spec{};
-        spec.format = bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-        spec.channels = static_cast<std::uint8_t>(channels);
-        spec.rate = static_cast<std::uint32_t>(samplesPerSecond);
-        if (!pa_sample_spec_valid(&spec)) return nullptr;
-        return std::make_unique<PulseVoice>(m_loop, m_context, spec);
+        pa_sample_spec sampleFormat{};
+        sampleFormat.format = bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+        sampleFormat.channels = static_cast<std::uint8_t>(channels);
+        sampleFormat.rate = static_cast<std::uint32_t>(samplesPerSecond);
+        if (!pa_sample_spec_valid(&sampleFormat)) return nullptr;
+        return std::make_unique<PulseVoice>(m_loop, m_context, sampleFormat);
     }
 
 private:
