@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <set>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "gfx_bmp_builder.h"
 #include "res/resource_ids.h"
@@ -175,8 +177,21 @@ long residentKilobytes() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-std::size_t threadCount() {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+// Named, so that a failure says which thread was left behind.
+std::multiset<std::string> threadNames() {
+    std::multiset<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        names.insert(name);
+    }
+    return names;
+}
+
+std::string listed(const std::multiset<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    return list;
 }
 
 // The sanitizers keep freed memory aside, so resident memory says nothing
@@ -198,19 +213,27 @@ TEST(CharacterSwitchingThreads, AThousandSwitchesWhileTheAnimationTicksLeakNothi
         clock.ScanCharacters();
         const UINT choices[] = {ID_CHARACTER_FIRST, ID_CHARACTER_FIRST + 1, ID_CHARACTER_BUILTIN};
         long memoryAfterTen = 0;
-        std::size_t threadsAfterTen = 0;
+        std::multiset<std::string> threadsAfterTen;
         platform::testing::GdiObjectCounts objectsAfterTen{};
         for (int i = 0; i < 1000; ++i) {
             clock.OnCharacter(choices[i % 3]);
             if (i != 9) continue;
             memoryAfterTen = residentKilobytes();
-            threadsAfterTen = threadCount();
+            threadsAfterTen = threadNames();
             objectsAfterTen = platform::testing::LiveGdiObjects();
         }
         if (kPlainBuild) {
             EXPECT_LT(residentKilobytes() - memoryAfterTen, 2048);
         }
-        EXPECT_EQ(threadCount(), threadsAfterTen);
+        // Fewer is fine: an idle helper thread of the toolkit's may end
+        // meanwhile. A thread that has signalled its end may still be leaving.
+        std::multiset<std::string> threadsAtTheEnd = threadNames();
+        for (int wait = 0; wait < 100 && threadsAtTheEnd.size() > threadsAfterTen.size(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            threadsAtTheEnd = threadNames();
+        }
+        EXPECT_LE(threadsAtTheEnd.size(), threadsAfterTen.size())
+            << "after ten: " << listed(threadsAfterTen) << "\nat the end: " << listed(threadsAtTheEnd);
         const platform::testing::GdiObjectCounts objects = platform::testing::LiveGdiObjects();
         EXPECT_EQ(objects.bitmaps, objectsAfterTen.bitmaps);
         EXPECT_EQ(objects.deviceContexts, objectsAfterTen.deviceContexts);
