@@ -257,10 +257,17 @@ TEST(XdgConfigHome, WithoutAnyHomeSettingsAreNotWrittenAndThatIsSaidOnce) {
     EXPECT_NE(said.find("settings are not saved"), std::string::npos) << said;
 }
 
-// Each child writes its own complete set of four values, as a closing clock does.
+// Each child writes its own complete set of four values as a closing clock
+// does: through one key, held from the first value to the close. (Keys opened
+// value by value may interleave with another writer's.)
 void writeSet(int id) {
     const std::string v = std::to_string(id);
-    for (const char* name : {"X", "Y", "Person", "Sound"}) setText(name, v);
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSection, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    for (const char* name : {"X", "Y", "Person", "Sound"})
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), static_cast<DWORD>(v.size() + 1));
+    RegCloseKey(key);
 }
 
 TEST(Registry, TwoWritersAtOnceLeaveOneCompleteSet) {
