@@ -33,14 +33,17 @@ namespace platform::native {
 class ScreenPicture {
 public:
     virtual ~ScreenPicture() = default;
-    // Room for a width x height picture of XRGB pixels, valid until the next
-    // Resize or Free; null where it cannot serve. The pixels start undefined.
+    // Room for a width x height picture of XRGB pixels, to write the first
+    // frame into; null where it cannot serve. The pixels start undefined.
+    // Pixels given out stay valid until the next Resize or Free.
     virtual std::uint32_t* Resize(int width, int height) = 0;
     virtual int StrideInPixels() const = 0;
     virtual void Free() = 0;
-    // Waits until the display has read what was put last, so that the pixels
-    // may be written again.
-    virtual void FinishPut() = 0;
+    // Where to write the next frame, which writes the block whole: the
+    // picture as last written, outside the block. The display may still be
+    // reading what was put last; these pixels never. Never waits. Null
+    // without a picture.
+    virtual std::uint32_t* NextFrame(int x, int y, int width, int height) = 0;
     // Puts the block at x, y of the native window, clipped to the spans (none:
     // unclipped). False when the window refused it: the picture must be shown
     // some other way from then on.

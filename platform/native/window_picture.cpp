@@ -88,12 +88,13 @@ void WindowPicture::Paint(QPainter& painter, const QRect& rect) {
 // Copies the block in, opaque (a compositor would otherwise blend it); the
 // device pixels that changed.
 QRect WindowPicture::update(double ratio, const PictureBlock& b) {
-    if (m_sharing) m_screen->FinishPut();
     const QSize size = b.windowSize;
     const bool relaid = m_picture.size() != size || ratio != m_deviceRatio;
     if (relaid) layOut(size, ratio);
     const QRect target = QRect(b.x, b.y, b.width, b.height).intersected(m_picture.rect());
     if (target.isEmpty() && !relaid) return QRect();
+    const QRect changed = relaid ? shown().rect() : shownPart(target);
+    if (!relaid) turnPage(changed);
     // A whole ratio above 1 writes straight into the device picture; the
     // logical one is made again from it only when needed.
     const int n = std::max(wholeRatio(), 1);
@@ -103,9 +104,31 @@ QRect WindowPicture::update(double ratio, const PictureBlock& b) {
             b.xrgb + static_cast<std::ptrdiff_t>(target.top() - b.y) * b.strideInPixels + (target.left() - b.x);
         replicate(into, target, n, source, b.strideInPixels);
     }
-    if (n == 1) return scale(relaid ? m_picture.rect() : target);
-    m_logicalStale = true;
-    return relaid ? into.rect() : QRect(target.topLeft() * n, target.size() * n);
+    if (n == 1)
+        scale(target);
+    else
+        m_logicalStale = true;
+    return changed;
+}
+
+// The shown picture's pixels that a change of these logical ones writes.
+QRect WindowPicture::shownPart(const QRect& logical) const {
+    if (m_deviceRatio == 1) return logical;
+    const int n = wholeRatio();
+    return n > 0 ? QRect(logical.topLeft() * n, logical.size() * n) : shown().rect();
+}
+
+// Before the shown picture is written: the display's memory may hand out
+// another page for it.
+void WindowPicture::turnPage(const QRect& changed) {
+    if (!m_sharing) return;
+    QImage& picture = m_deviceRatio == 1 ? m_picture : m_devicePicture;
+    auto* pixels =
+        reinterpret_cast<uchar*>(m_screen->NextFrame(changed.x(), changed.y(), changed.width(), changed.height()));
+    if (pixels == nullptr || pixels == picture.constBits()) return;
+    QImage page(pixels, picture.width(), picture.height(), picture.bytesPerLine(), QImage::Format_RGB32);
+    page.setDevicePixelRatio(picture.devicePixelRatio());
+    picture = std::move(page);
 }
 
 // Makes the pictures for a window of this size on a screen of this ratio,

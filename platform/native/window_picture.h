@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/native/native.h"
 #include "platform/native/backend.h"
+#include "platform/native/native.h"
 
 namespace platform::native {
 
@@ -49,6 +49,8 @@ public:
 
 private:
     QRect update(double ratio, const PictureBlock& block);
+    QRect shownPart(const QRect& logical) const;
+    void turnPage(const QRect& changed);
     void layOut(QSize size, double ratio);
     QImage shownPicture(QSize size);
     void stopSharing();

@@ -1,6 +1,7 @@
 // The animation thread presents ten times a second for the life of the clock:
 // from shared memory it costs one request and no copy, where a Qt repaint costs
-// about six times the CPU.
+// about six times the CPU. Two pictures are written in turn, so that a frame
+// never waits for the server, nor reads whether it is done with the last put.
 
 #include "platform/native/x11/shared_picture.h"
 
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/native/page_turn.h"
 
 namespace platform::native::x11 {
 
@@ -44,7 +47,8 @@ int noteError(Display* display, XErrorEvent* error) {
     return g_previousHandler ? g_previousHandler(display, error) : 0;
 }
 
-constexpr std::chrono::seconds kLookWhileHidden{1};
+// How often the socket is read for what the server says of the window.
+constexpr std::chrono::seconds kLookPeriod{1};
 
 bool sameSpans(const std::vector<RegionSpan>& a, const std::vector<RegionSpan>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RegionSpan& s, const RegionSpan& t) {
@@ -65,8 +69,6 @@ public:
     std::mutex mutex;
     Display* display = nullptr;  // null where shared memory cannot serve
     xcb_connection_t* xcb = nullptr;
-    int completionEvent = 0;
-    std::vector<ShmSeg> pendingPuts;  // read by the server not yet
     XWindow lastPut = 0;
     std::vector<XWindow> refused;
     std::unordered_map<XWindow, Visibility> windows;
@@ -97,10 +99,6 @@ public:
 
     bool Live() const { return display != nullptr && !g_lost; }
 
-    bool Pending(ShmSeg segment) const {
-        return std::find(pendingPuts.begin(), pendingPuts.end(), segment) != pendingPuts.end();
-    }
-
     bool Refused(XWindow window) const { return std::find(refused.begin(), refused.end(), window) != refused.end(); }
 
     // From now on the server tells us when the window's visibility changes.
@@ -130,14 +128,12 @@ private:
             connection, [](Display*, void*) { g_lost = true; }, nullptr);
         g_ownDisplay = connection;
         g_previousHandler = XSetErrorHandler(noteError);
-        completionEvent = XShmGetEventBase(connection) + ShmCompletion;
         // Our events are read straight from xcb: Xlib would read the socket once
         // more for each, to find it empty.
         XSetEventQueueOwner(connection, XCBOwnsEventQueue);
         xcb = XGetXCBConnection(connection);
         m_wmState = XInternAtom(connection, "_NET_WM_STATE", False);
         m_wmStateHidden = XInternAtom(connection, "_NET_WM_STATE_HIDDEN", False);
-        pendingPuts.reserve(4);
         display = connection;
     }
 
@@ -145,11 +141,6 @@ private:
         const int type = event.response_type & 0x7F;
         if (type == 0) {
             g_errorSeen = true;
-            return;
-        }
-        if (type == completionEvent) {
-            const ShmSeg segment = reinterpret_cast<const xcb_shm_completion_event_t&>(event).shmseg;
-            pendingPuts.erase(std::remove(pendingPuts.begin(), pendingPuts.end(), segment), pendingPuts.end());
             return;
         }
         auto window = windows.find(windowOf(event));
@@ -197,29 +188,14 @@ private:
     }
 };
 
-}  // namespace
-
-struct SharedPicture::Impl {
-    explicit Impl(bool alpha) : alpha(alpha) {}
-    const bool alpha;
+// One picture in shared memory.
+struct Page {
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
     bool attached = false;
-    GC gc = nullptr;
-    XWindow gcWindow = 0;
-    std::vector<RegionSpan> spans;
-    bool clipSet = false;
-    bool seenLastTime = true;
-    std::atomic<bool> lookAgain{false};
-    std::chrono::steady_clock::time_point lastLook;
 
-    bool create(Connection& connection, int width, int height) {
+    bool create(Connection& connection, const XVisualInfo& visual, int width, int height) {
         Display* display = connection.display;
-        const int screen = DefaultScreen(display);
-        XVisualInfo visual{};
-        visual.visual = DefaultVisual(display, screen);
-        visual.depth = DefaultDepth(display, screen);
-        if (alpha && !XMatchVisualInfo(display, screen, 32, TrueColor, &visual)) return false;
         image = XShmCreateImage(display, visual.visual, static_cast<unsigned>(visual.depth), ZPixmap, nullptr, &segment,
                                 static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (image == nullptr || image->bits_per_pixel != 32 || image->byte_order != LSBFirst) return false;
@@ -236,6 +212,8 @@ struct SharedPicture::Impl {
         return attached && !g_errorSeen.exchange(false);
     }
 
+    // A put still waiting in the server's queue reads from the server's own
+    // mapping, which its detach, queued after it, ends.
     void free(Display* display) {
         if (image == nullptr) return;
         if (attached && display) XShmDetach(display, &segment);
@@ -245,6 +223,40 @@ struct SharedPicture::Impl {
         image = nullptr;
         attached = false;
         segment = {};
+    }
+
+    std::uint32_t* pixels() const { return reinterpret_cast<std::uint32_t*>(image->data); }
+};
+
+}  // namespace
+
+struct SharedPicture::Impl {
+    explicit Impl(bool alpha) : alpha(alpha) {}
+    const bool alpha;
+    Page pages[2];
+    PageTurn turn;
+    GC gc = nullptr;
+    XWindow gcWindow = 0;
+    std::vector<RegionSpan> spans;
+    bool clipSet = false;
+    std::atomic<bool> lookAgain{false};
+    std::chrono::steady_clock::time_point lastLook;
+
+    bool create(Connection& connection, int width, int height) {
+        Display* display = connection.display;
+        const int screen = DefaultScreen(display);
+        XVisualInfo visual{};
+        visual.visual = DefaultVisual(display, screen);
+        visual.depth = DefaultDepth(display, screen);
+        if (alpha && !XMatchVisualInfo(display, screen, 32, TrueColor, &visual)) return false;
+        if (!pages[0].create(connection, visual, width, height) || !pages[1].create(connection, visual, width, height))
+            return false;
+        turn.Reset(pages[0].pixels(), pages[1].pixels(), pages[0].image->bytes_per_line / 4, QSize(width, height));
+        return true;
+    }
+
+    void free(Display* display) {
+        for (Page& page : pages) page.free(display);
     }
 
     void bind(Connection& connection, XWindow window) {
@@ -292,29 +304,23 @@ std::uint32_t* SharedPicture::Resize(int width, int height) {
         m_impl->free(connection.display);
         return nullptr;
     }
-    return reinterpret_cast<std::uint32_t*>(m_impl->image->data);
+    return m_impl->pages[0].pixels();
 }
 
-int SharedPicture::StrideInPixels() const { return m_impl->image ? m_impl->image->bytes_per_line / 4 : 0; }
+int SharedPicture::StrideInPixels() const {
+    const XImage* image = m_impl->pages[0].image;
+    return image ? image->bytes_per_line / 4 : 0;
+}
 
 void SharedPicture::Free() {
-    FinishPut();
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
     m_impl->free(connection.Live() ? connection.display : nullptr);
 }
 
-void SharedPicture::FinishPut() {
-    Connection& connection = Connection::Get();
-    std::lock_guard lock(connection.mutex);
-    if (!connection.Live() || m_impl->image == nullptr || !connection.Pending(m_impl->segment.shmseg)) return;
-    connection.ReadEvents(true);
-    if (!connection.Pending(m_impl->segment.shmseg)) return;
-    XSync(connection.display, False);
-    connection.ReadEvents(false);
-    // The server has handled every request now, a refused put too (which sends
-    // no completion).
-    connection.pendingPuts.clear();
+std::uint32_t* SharedPicture::NextFrame(int x, int y, int width, int height) {
+    if (m_impl->pages[0].image == nullptr) return nullptr;
+    return m_impl->turn.NextFrame(QRect(x, y, width, height));
 }
 
 bool SharedPicture::Put(unsigned long window, int x, int y, int width, int height,
@@ -322,15 +328,23 @@ bool SharedPicture::Put(unsigned long window, int x, int y, int width, int heigh
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
     Impl& p = *m_impl;
-    if (!connection.Live() || p.image == nullptr || window == 0 || connection.Refused(window)) return false;
-    if (window != p.gcWindow) p.bind(connection, window);
+    if (!connection.Live() || p.pages[0].image == nullptr || window == 0 || connection.Refused(window)) return false;
+    const bool newWindow = window != p.gcWindow;
+    if (newWindow) p.bind(connection, window);
     if (!p.clipSet || !sameSpans(clip, p.spans)) p.clipTo(connection.display, clip);
-    XShmPutImage(connection.display, window, p.gc, p.image, x, y, x, y, static_cast<unsigned>(width),
-                 static_cast<unsigned>(height), True);
-    connection.pendingPuts.push_back(p.segment.shmseg);
+    XShmPutImage(connection.display, window, p.gc, p.pages[p.turn.Writing()].image, x, y, x, y,
+                 static_cast<unsigned>(width), static_cast<unsigned>(height), False);
+    p.turn.Put();
     connection.lastPut = window;
-    XFlush(connection.display);
-    return true;
+    if (!newWindow) {
+        XFlush(connection.display);
+        return true;
+    }
+    // A window of another depth refuses the first put already; later refusals
+    // are read with what the server says of the window.
+    XSync(connection.display, False);
+    connection.ReadEvents(false);
+    return !connection.Refused(window);
 }
 
 void SharedPicture::LookAgain() { m_impl->lookAgain = true; }
@@ -339,22 +353,17 @@ bool SharedPicture::Seen(unsigned long window) {
     Connection& connection = Connection::Get();
     std::lock_guard lock(connection.mutex);
     if (!connection.Live()) return true;
-    // In sight, the read of the last put's completion brought in any change, to
-    // be seen a frame later. Out of sight, a read costs a system call each time,
-    // and the window comes back with an expose, save where a window manager
-    // keeps hidden windows mapped.
+    // A read costs a system call each time: the socket is read once a period,
+    // or at once when the window may be back (an expose). What the flush of a
+    // put found there already is taken in without one.
     Impl& p = *m_impl;
-    bool look = false;
-    if (!p.seenLastTime) {
-        const auto now = std::chrono::steady_clock::now();
-        look = p.lookAgain.exchange(false) || now - p.lastLook >= kLookWhileHidden;
-        if (look) p.lastLook = now;
-    }
+    const auto now = std::chrono::steady_clock::now();
+    const bool look = p.lookAgain.exchange(false) || now - p.lastLook >= kLookPeriod;
+    if (look) p.lastLook = now;
     connection.ReadEvents(look);
     auto state = connection.windows.find(window);
-    p.seenLastTime =
-        state == connection.windows.end() || (state->second.mapped && !state->second.covered && !state->second.hidden);
-    return p.seenLastTime;
+    return state == connection.windows.end() ||
+           (state->second.mapped && !state->second.covered && !state->second.hidden);
 }
 
 }  // namespace platform::native::x11

@@ -25,14 +25,13 @@ public:
     std::uint32_t* Resize(int width, int height) override;
     int StrideInPixels() const override;
     void Free() override;
-    // Rarely waits: a frame later the server is done.
-    void FinishPut() override;
+    std::uint32_t* NextFrame(int x, int y, int width, int height) override;
     // False when the window is gone or of another depth.
     bool Put(unsigned long window, int x, int y, int width, int height, const std::vector<RegionSpan>& clip) override;
     // False while the window is unmapped (another desktop, minimised), fully
     // covered, or hidden by the window manager. Reads what the server has
-    // said since the last call; out of sight, it reads the socket once a
-    // second, or at once after LookAgain.
+    // said since the last call; it reads the socket once a second, or at once
+    // after LookAgain.
     bool Seen(unsigned long window) override;
     void LookAgain() override;
 
