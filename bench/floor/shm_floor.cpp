@@ -1,7 +1,8 @@
 // The floor the clock's running cost is measured against: the least a program
 // can do to show a changing 150 x 150 picture ten times a second on X11. One
 // window, one MIT-SHM image, each frame written, put, flushed, then 100 ms of
-// sleep. Usage: shm_floor (runs until it is killed)
+// sleep. With "sleep", the floor of a clock out of sight: a loop that only
+// sleeps 100 ms. Usage: shm_floor [sleep] (runs until it is killed)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -14,7 +15,9 @@
 #include <thread>
 #include <vector>
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "sleep") == 0)
+        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     constexpr int kSize = 150;
     Display* display = XOpenDisplay(nullptr);
     if (!display || !XShmQueryExtension(display)) {
