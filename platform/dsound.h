@@ -1,14 +1,14 @@
 // DirectSound: a sound device object and static secondary buffers of PCM sound.
 //
 // Contract:
-// - DirectSoundCreate looks for the default sound output (only a null device id
-//   is supported) on a thread of its own and fails with DSERR_NODRIVER, printing
-//   nothing, when no output can be opened. It waits for the output at most
-//   200 ms: a sound server that does not answer never holds up the caller. Until
-//   such a late output has opened, Play fails with DSERR_NODRIVER. The output is
-//   held only while a buffer plays: a play opens it again (waiting at most
-//   200 ms, DSERR_NODRIVER after that), and half a second after the last buffer
-//   fell silent it is closed, so between sounds nothing runs on the sound server.
+// - DirectSoundCreate makes the object for the default sound output (only a null
+//   device id is supported) without opening it: a sound server that starts
+//   after the program, as at log-on, serves its first play. The output is held
+//   only while a buffer plays: a play opens it, on a thread of its own (waiting
+//   at most 200 ms, DSERR_NODRIVER after that, so that a sound server that does
+//   not answer never holds up the caller), and half a second after the last
+//   buffer fell silent it is closed, so between sounds nothing runs on the sound
+//   server.
 //   The last Release closes it and waits for that at most 500 ms. Each object is
 //   one device.
 // - SetCooperativeLevel accepts any window, null included: sound plays whatever

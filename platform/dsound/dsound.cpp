@@ -167,13 +167,12 @@ HRESULT DirectSoundCreate(const GUID* device, IDirectSound** directSound, void* 
     if (!directSound) return DSERR_INVALIDPARAM;
     *directSound = nullptr;
     if (device || outer) return DSERR_INVALIDPARAM;
-    std::shared_ptr<Output> opening = Output::Open();
-    if (!opening->WaitForFirstOpen(kOpenWait)) {
-        opening->Close(std::chrono::milliseconds(0));
-        return DSERR_NODRIVER;
+    std::shared_ptr<Output> output = Output::Open();
+    auto* created = new (std::nothrow) DirectSound(output);
+    if (!created) {
+        output->Close(std::chrono::milliseconds(0));
+        return DSERR_OUTOFMEMORY;
     }
-    auto* created = new (std::nothrow) DirectSound(std::move(opening));
-    if (!created) return DSERR_OUTOFMEMORY;
     *directSound = created;
     return DS_OK;
 }

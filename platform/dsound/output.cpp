@@ -21,12 +21,6 @@ std::shared_ptr<Output> Output::Open() {
     return output;
 }
 
-bool Output::WaitForFirstOpen(std::chrono::milliseconds wait) {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait_for(lock, wait, [this] { return m_firstOpen != FirstOpen::Pending; });
-    return m_firstOpen != FirstOpen::NoDevice;
-}
-
 void Output::Close(std::chrono::milliseconds wait) {
     std::unique_lock lock(m_mutex);
     m_ending = true;
@@ -118,7 +112,6 @@ void Output::OpenDevice(std::unique_lock<std::mutex>& lock) {
     m_device = std::move(opened);
     m_lost = !m_device;
     m_wanted = false;
-    if (m_firstOpen == FirstOpen::Pending) m_firstOpen = m_device ? FirstOpen::Device : FirstOpen::NoDevice;
     m_lastSound = Clock::now();
     m_changed.notify_all();
 }

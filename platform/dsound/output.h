@@ -35,12 +35,9 @@ enum class PlayResult { Playing, NoDevice, Lost, Failed };
 
 class Output {
 public:
-    // Starts the thread and its first open, which tells whether there is a
-    // device at all.
+    // Starts the thread; the device opens at the first play.
     static std::shared_ptr<Output> Open();
 
-    // False when the first open ended without a device within the wait.
-    bool WaitForFirstOpen(std::chrono::milliseconds wait);
     // Asks the thread to close the device and end, and waits for it, at most `wait`.
     void Close(std::chrono::milliseconds wait);
 
@@ -66,8 +63,6 @@ public:
     void Run();
 
 private:
-    enum class FirstOpen { Pending, Device, NoDevice };
-
     // The thread's steps, called with the lock held; they let it go while the
     // device opens or closes.
     void OpenDevice(std::unique_lock<std::mutex>& lock);
@@ -76,8 +71,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    FirstOpen m_firstOpen = FirstOpen::Pending;
-    bool m_wanted = true;   // someone waits for the device
+    bool m_wanted = false;  // someone waits for the device
     bool m_ending = false;  // the last user is gone
     bool m_ended = false;   // the thread has closed the device for good
     bool m_lost = false;

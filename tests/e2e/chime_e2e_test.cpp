@@ -218,6 +218,22 @@ TEST_F(Chime, TheNextChimeSoundsAfterTheServerWentAwayDuringOneAndCameBack) {
     EXPECT_LT(onsets[0], afterJump + 5.0);
 }
 
+// A server that comes only after the clock, as when the clock starts at log-on
+// before the desktop's sound: the next chime sounds through it.
+TEST_F(Chime, AServerThatCameAfterTheClockCarriesTheNextChime) {
+    server.kill();
+    start("@2026-12-17 12:10:00");
+    server.start();
+    recording.emplace(server, user.root() + "/sound-after.wav");
+    setTime("@2026-12-17 12:29:57");
+    run("sleep 6");
+    const std::vector<double> onsets = closeAndListen();
+    ASSERT_EQ(onsets.size(), 1u) << "the chime at half past";
+    const double afterJump = std::chrono::duration<double>(recording->started() - launched).count();
+    EXPECT_GT(onsets[0], afterJump + 1.0);
+    EXPECT_LT(onsets[0], afterJump + 5.0);
+}
+
 TEST_F(Chime, WithNoSoundServerTheWindowComesUpAndTheClockEnds) {
     server.kill();
     e2e::Clock silent(display, user);

@@ -324,7 +324,8 @@ TEST(DXSoundOutput, TheOutputIsHeldOnlyWhileASoundPlays) {
     });
 }
 
-TEST(DXSoundOutput, WithoutADeviceLoadFailsQuietly) {
+// The output is looked for at each play, so that one that comes later serves.
+TEST(DXSoundOutput, WithoutADeviceTheLoadSucceedsAndThePlayFailsQuietly) {
     const char* const configs[] = {
         "[general]\ndrivers=wave\n[wave]\nfile=$DIR/missing/out.wav\n",
         "[general]\ndrivers=alsa\n[alsa]\ndevice=velomire_no_such_pcm\n",
@@ -333,8 +334,9 @@ TEST(DXSoundOutput, WithoutADeviceLoadFailsQuietly) {
         const std::string errors = openal_child::Run(config, [](const std::string&) {
             riff::TempDir files;
             CDXSound sound;
-            EXPECT_FALSE(sound.LoadFromFile(nullptr, files.Write("s.wav", riff::PcmWave(1, kRate, 8, "abcd")).c_str()));
+            EXPECT_TRUE(sound.LoadFromFile(nullptr, files.Write("s.wav", riff::PcmWave(1, kRate, 8, "abcd")).c_str()));
             EXPECT_FALSE(sound.Play(FALSE));
+            EXPECT_FALSE(sound.IsPlaying());
         });
         EXPECT_EQ(errors, "") << config;
     }
