@@ -131,6 +131,19 @@ protected:
         return onsets;
     }
 
+    // With a server up again, a recording anew: the time set three seconds
+    // before a turn gives one chime, at the turn.
+    void expectOneChimeAfter(const std::string& justBeforeATurn) {
+        recording.emplace(server, user.root() + "/sound-after.wav");
+        setTime(justBeforeATurn);
+        run("sleep 6");
+        const std::vector<double> onsets = closeAndListen();
+        ASSERT_EQ(onsets.size(), 1u) << "the chime after " << justBeforeATurn;
+        const double afterJump = std::chrono::duration<double>(recording->started() - launched).count();
+        EXPECT_GT(onsets[0], afterJump + 1.0);
+        EXPECT_LT(onsets[0], afterJump + 5.0);
+    }
+
     // Runs the clock from startAt; with jumpTo, the system time is set to it
     // halfway through.
     std::vector<double> runAndListen(const std::string& startAt, std::chrono::milliseconds runFor,
@@ -208,14 +221,7 @@ TEST_F(Chime, TheNextChimeSoundsAfterTheServerWentAwayDuringOneAndCameBack) {
     server.kill();
     run("sleep 1");
     server.start();
-    recording.emplace(server, user.root() + "/sound-after.wav");
-    setTime("@2026-12-17 12:59:57");
-    run("sleep 6");
-    const std::vector<double> onsets = closeAndListen();
-    ASSERT_EQ(onsets.size(), 1u) << "the chime at one o'clock";
-    const double afterJump = std::chrono::duration<double>(recording->started() - launched).count();
-    EXPECT_GT(onsets[0], afterJump + 1.0);
-    EXPECT_LT(onsets[0], afterJump + 5.0);
+    expectOneChimeAfter("@2026-12-17 12:59:57");
 }
 
 // A server that comes only after the clock, as when the clock starts at log-on
@@ -224,14 +230,7 @@ TEST_F(Chime, AServerThatCameAfterTheClockCarriesTheNextChime) {
     server.kill();
     start("@2026-12-17 12:10:00");
     server.start();
-    recording.emplace(server, user.root() + "/sound-after.wav");
-    setTime("@2026-12-17 12:29:57");
-    run("sleep 6");
-    const std::vector<double> onsets = closeAndListen();
-    ASSERT_EQ(onsets.size(), 1u) << "the chime at half past";
-    const double afterJump = std::chrono::duration<double>(recording->started() - launched).count();
-    EXPECT_GT(onsets[0], afterJump + 1.0);
-    EXPECT_LT(onsets[0], afterJump + 5.0);
+    expectOneChimeAfter("@2026-12-17 12:29:57");
 }
 
 TEST_F(Chime, WithNoSoundServerTheWindowComesUpAndTheClockEnds) {
