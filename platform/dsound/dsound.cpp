@@ -24,7 +24,7 @@ bool FormatSupported(const WAVEFORMATEX& format) {
            platform::native::AudioFormatSupported(format.nChannels, format.wBitsPerSample);
 }
 
-// How long DirectSoundCreate and a play wait for the device, and the close for
+// How long a play waits for the device, and the close for
 // its end: a sound server that accepts a connection and never answers must hold
 // up neither the window, nor the animation, nor the close.
 constexpr auto kOpenWait = std::chrono::milliseconds(200);

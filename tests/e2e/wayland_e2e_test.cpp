@@ -291,7 +291,6 @@ protected:
     e2e::User user;
     std::optional<e2e::Clock> clock;
 
-    // Where the clock shows whole and round on the output, once it does.
     // Where the clock shows whole and round, and nothing else, on the output
     // (on the first `width` columns, where given), once it does.
     std::optional<e2e::Geometry> roundAt(std::optional<e2e::Picture>& shot, int width = 0) {
@@ -307,10 +306,15 @@ protected:
         return round ? at : std::nullopt;
     }
 
-    // The clock at 300,200 without its chime; whether it shows round there.
-    bool startRoundClock() {
-        user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
+    // The clock at its saved place, without its chime.
+    void startClockAt(int x, int y) {
+        user.writeSettings("[Settings]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nSound=0\n");
         clock.emplace(xwayland, user, sway.clientEnvironment());
+    }
+
+    // The clock at 300,200; whether it shows round there.
+    bool startRoundClock() {
+        startClockAt(300, 200);
         std::optional<e2e::Picture> shot;
         const bool round = roundAt(shot).has_value();
         EXPECT_TRUE(round) << clock->output() << sway.log();
@@ -335,8 +339,7 @@ using OnSway = OnSwayWithOutputs<1>;
 using OnTwoSwayOutputs = OnSwayWithOutputs<2>;
 
 TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    clock.emplace(xwayland, user, sway.clientEnvironment());
+    startClockAt(300, 200);
     std::optional<e2e::Picture> shot;
     const std::optional<e2e::Geometry> at = roundAt(shot);
     shot->save(user.root() + "/../velomire-sway-layer-shell.png");
@@ -348,8 +351,7 @@ TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor
 }
 
 TEST_F(OnSway, TheClockStaysInSightAboveAFullScreenWindowAndOnAnotherWorkspace) {
-    user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
-    clock.emplace(xwayland, user, sway.clientEnvironment());
+    startClockAt(300, 200);
     std::optional<e2e::Picture> alone;
     const std::optional<e2e::Geometry> at = roundAt(alone);
     ASSERT_TRUE(at.has_value()) << clock->output() << sway.log();
@@ -540,8 +542,7 @@ TEST_F(OnSway, TheMenusMoveFollowsTheArrowsAndEnterKeepsThePlace) {
 // compositor's blur of a picture at the output's own density.
 TEST_F(OnSway, OnAnOutputAtTwiceTheDensityTheClockIsTwiceAsLargeAndSharp) {
     sway.message("output '*' scale 2");
-    user.writeSettings("[Settings]\nX=100\nY=50\nSound=0\n");
-    clock.emplace(xwayland, user, sway.clientEnvironment());
+    startClockAt(100, 50);
     std::optional<e2e::Picture> shot;
     std::optional<e2e::Geometry> at;
     e2e::eventually(
@@ -577,8 +578,7 @@ TEST_F(OnSway, OnAnOutputAtTwiceTheDensityTheClockIsTwiceAsLargeAndSharp) {
 // A saved place on the second output puts the overlay there, and a drag
 // takes it to the other output.
 TEST_F(OnTwoSwayOutputs, ASavedPlaceOnTheSecondOutputPutsTheClockThereAndADragTakesItBack) {
-    user.writeSettings("[Settings]\nX=1300\nY=200\nSound=0\n");
-    clock.emplace(xwayland, user, sway.clientEnvironment());
+    startClockAt(1300, 200);
     std::optional<e2e::Picture> shot;
     const std::optional<e2e::Geometry> at = roundAt(shot);
     shot->save(user.root() + "/../velomire-sway-second-output.png");
