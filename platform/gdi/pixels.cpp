@@ -69,7 +69,8 @@ void fillWords(BYTE* at, int count, DWORD pixel) {
 
 // Branch-free, so that the compiler can vectorise the composition's hot loop.
 template <typename Word>
-void copyKeyedWords(BYTE* __restrict to, const BYTE* __restrict from, int count, DWORD key) {
+[[gnu::always_inline]] inline void copyKeyedWords(BYTE* __restrict to, const BYTE* __restrict from, int count,
+                                                  DWORD key) {
     const Word k = static_cast<Word>(key);
     for (int i = 0; i < count; ++i) {
         Word source, target;
@@ -80,7 +81,7 @@ void copyKeyedWords(BYTE* __restrict to, const BYTE* __restrict from, int count,
     }
 }
 
-void copyKeyedRow(BYTE* to, const BYTE* from, int count, int bitsPerPixel, DWORD key) {
+[[gnu::always_inline]] inline void copyKeyedRow(BYTE* to, const BYTE* from, int count, int bitsPerPixel, DWORD key) {
     switch (bitsPerPixel) {
     case 8: copyKeyedWords<std::uint8_t>(to, from, count, key); break;
     case 16: copyKeyedWords<std::uint16_t>(to, from, count, key); break;
@@ -91,6 +92,16 @@ void copyKeyedRow(BYTE* to, const BYTE* from, int count, int bitsPerPixel, DWORD
             if ((static_cast<DWORD>(p[2]) << 16 | p[1] << 8 | p[0]) != key) std::memcpy(to + 3 * i, p, 3);
         }
     }
+}
+
+// The composition of every frame: one call for the block, with wider vectors
+// where the processor has them.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void copyKeyedBlock(BYTE* to, std::ptrdiff_t toPitch,
+                                                                         const BYTE* from, std::ptrdiff_t fromPitch,
+                                                                         int width, int height, int bitsPerPixel,
+                                                                         DWORD key) {
+    for (int row = 0; row < height; ++row)
+        copyKeyedRow(to + row * toPitch, from + row * fromPitch, width, bitsPerPixel, key);
 }
 
 }  // namespace
@@ -222,6 +233,10 @@ void CopyPixels(const PixelBuffer& target, int x, int y, const PixelBuffer& sour
     const bool sameFormat = source.format == target.format && bpp >= 8 && !(key && sameBuffer);
     // Within one buffer, rows moving down are copied from the bottom up.
     const bool upwards = sameBuffer && y > sourceY;
+    if (sameFormat && key)
+        return copyKeyedBlock(target.row(y) + static_cast<std::size_t>(x) * bpp / 8, target.pitch,
+                              source.row(sourceY) + static_cast<std::size_t>(sourceX) * bpp / 8, source.pitch, width,
+                              height, bpp, *key);
     DWORD lastPixel = 0;
     DWORD lastConverted = PixelFromColor(target.format, ColorFromPixel(source.format, 0));
     for (int i = 0; i < height; ++i) {
@@ -229,10 +244,7 @@ void CopyPixels(const PixelBuffer& target, int x, int y, const PixelBuffer& sour
         if (sameFormat) {
             BYTE* to = target.row(y + row) + static_cast<std::size_t>(x) * bpp / 8;
             const BYTE* from = source.row(sourceY + row) + static_cast<std::size_t>(sourceX) * bpp / 8;
-            if (key)
-                copyKeyedRow(to, from, width, bpp, *key);
-            else
-                std::memmove(to, from, static_cast<std::size_t>(width) * bpp / 8);
+            std::memmove(to, from, static_cast<std::size_t>(width) * bpp / 8);
             continue;
         }
         for (int col = 0; col < width; ++col) {

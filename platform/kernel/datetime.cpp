@@ -6,16 +6,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-// Read at each call, so the text always follows the environment.
-QLocale UserLocale() {
+// The user's locale name, "" for C.
+std::string UserLocaleName() {
     for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* name = std::getenv(variable);
-        if (name != nullptr && *name != '\0') return QLocale(QString::fromLocal8Bit(name));
+        if (name != nullptr && *name != '\0') return name;
     }
-    return QLocale::c();
+    return {};
 }
 
 bool IsSeparator(QChar c) { return c.isSpace() || (c.unicode() < 128 && c.isPunct() && c != u'\''); }
@@ -60,8 +61,28 @@ bool IsSupportedCall(LCID locale, LPCSTR format, LPSTR buffer, int size) {
     return locale == LOCALE_USER_DEFAULT && format == nullptr && size >= 0 && (size == 0 || buffer != nullptr);
 }
 
-int CopyOut(const QString& text, LPSTR buffer, int size) {
-    const QByteArray bytes = text.toUtf8();
+// The locale is read at each call, so the text always follows the
+// environment; what its formats cost to work out is paid once for each name,
+// and a day's text once for each day, since the tool tip asks every second.
+struct UserFormats {
+    std::string name;
+    QLocale locale = QLocale::c();
+    QString longDate = LongDateFormat(locale);
+    QString time = TimeFormat(locale);
+    QDate day;
+    QByteArray dayText;
+};
+
+UserFormats& CurrentFormats() {
+    thread_local UserFormats formats;
+    if (std::string name = UserLocaleName(); name != formats.name) {
+        const QLocale locale = name.empty() ? QLocale::c() : QLocale(QString::fromLocal8Bit(name.c_str()));
+        formats = UserFormats{std::move(name), locale, LongDateFormat(locale), TimeFormat(locale), {}, {}};
+    }
+    return formats;
+}
+
+int CopyOut(const QByteArray& bytes, LPSTR buffer, int size) {
     const int needed = static_cast<int>(bytes.size()) + 1;
     if (size == 0) return needed;
     if (size < needed) return 0;
@@ -75,14 +96,18 @@ int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR form
     if (!IsSupportedCall(locale, format, buffer, size) || flags != DATE_LONGDATE || date == nullptr) return 0;
     const QDate day(date->wYear, date->wMonth, date->wDay);
     if (!day.isValid()) return 0;
-    const QLocale user = UserLocale();
-    return CopyOut(user.toString(day, LongDateFormat(user)), buffer, size);
+    UserFormats& user = CurrentFormats();
+    if (day != user.day) {
+        user.dayText = user.locale.toString(day, user.longDate).toUtf8();
+        user.day = day;
+    }
+    return CopyOut(user.dayText, buffer, size);
 }
 
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR buffer, int size) {
     if (!IsSupportedCall(locale, format, buffer, size) || flags != 0 || time == nullptr) return 0;
     const QTime moment(time->wHour, time->wMinute, time->wSecond);
     if (!moment.isValid()) return 0;
-    const QLocale user = UserLocale();
-    return CopyOut(user.toString(moment, TimeFormat(user)), buffer, size);
+    const UserFormats& user = CurrentFormats();
+    return CopyOut(user.locale.toString(moment, user.time).toUtf8(), buffer, size);
 }

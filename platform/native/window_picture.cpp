@@ -31,12 +31,14 @@ QImage emptyPicture(QSize size) {
 // A row of pixels, each N times and opaque: a ratio known when compiled lets
 // the compiler vectorise the common screens, plain and doubled.
 template <int N>
-void widenRow(std::uint32_t* to, const std::uint32_t* from, int count) {
+void widenRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int count) {
     for (int x = 0; x < count; ++x)
         for (int k = 0; k < N; ++k) to[x * N + k] = from[x] | 0xFF000000u;
 }
 
-void widenRow(std::uint32_t* to, const std::uint32_t* from, int count, int n) {
+// Every frame passes here: wider vectors where the processor has them.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void widenRow(std::uint32_t* to, const std::uint32_t* from,
+                                                                   int count, int n) {
     if (n == 1) return widenRow<1>(to, from, count);
     if (n == 2) return widenRow<2>(to, from, count);
     for (int x = 0; x < count; ++x) std::fill_n(to + x * n, n, from[x] | 0xFF000000u);

@@ -75,6 +75,16 @@ TEST_F(LocaleEnvironment, FormatsTheLongDateAndTheTimeOfTheUsersLocale) {
     }
 }
 
+// The tool tip asks every second: a new day, and a day gone back to, show
+// at the next call.
+TEST_F(LocaleEnvironment, EachCallShowsTheDayItIsGiven) {
+    use(nullptr, nullptr, "ru_RU.UTF-8");
+    const SYSTEMTIME newYear{2027, 1, 5, 1, 0, 0, 0, 0};
+    EXPECT_EQ(date(kMorning), "17 декабря 2026 г.");
+    EXPECT_EQ(date(newYear), "1 января 2027 г.");
+    EXPECT_EQ(date(kMorning), "17 декабря 2026 г.");
+}
+
 TEST_F(LocaleEnvironment, TakesLcAllThenLcTimeThenLang) {
     struct Case {
         const char* lcAll;
