@@ -2,6 +2,7 @@
 // Wayland compositor natively (weston, headless).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -321,6 +322,19 @@ protected:
         return round;
     }
 
+    // A normal window of another program, once sway has it; it ends with
+    // sway, where a failed assertion leaves it.
+    std::optional<pid_t> openNormalWindow() {
+        const pid_t window = e2e::spawn({"sh", "-c", sway.asClient("weston-fullscreen")}, {}, user.root(), "");
+        const bool open = e2e::eventually(
+            [&] {
+                return sway.message("-t get_tree").find(std::string("\"") + kWindowAppId + '"') != std::string::npos;
+            },
+            10s);
+        return open ? std::optional(window) : std::nullopt;
+    }
+    static constexpr const char* kWindowAppId = "org.freedesktop.weston.fullscreen";
+
     bool aboutPanelShown() { return !isBackground(sway.capture().at(700, 440)); }
 
     // Opens the About box by the menu's second row, with the clock at 300,200.
@@ -338,7 +352,9 @@ using OnSway = OnSwayWithOutputs<1>;
 // The second output right of the first.
 using OnTwoSwayOutputs = OnSwayWithOutputs<2>;
 
-TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor) {
+// Nor has it an entry in a task bar: beside a normal window, the window alone
+// is listed.
+TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositorNorOfATaskBar) {
     startClockAt(300, 200);
     std::optional<e2e::Picture> shot;
     const std::optional<e2e::Geometry> at = roundAt(shot);
@@ -347,6 +363,14 @@ TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor
     EXPECT_EQ(at->x, 300);
     EXPECT_EQ(at->y, 200);
     EXPECT_EQ(sway.message("-t get_tree").find("\"shell\""), std::string::npos) << "a window in sway's tree";
+
+    const std::optional<pid_t> window = openNormalWindow();
+    ASSERT_TRUE(window.has_value()) << "no window";
+    std::string listed;
+    EXPECT_TRUE(e2e::eventually([&] { return (listed = sway.toplevels()).find(kWindowAppId) != std::string::npos; }))
+        << "the window not listed: " << listed;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1) << "listed: " << listed;
+    e2e::stop(*window);
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
 }
 
@@ -356,13 +380,10 @@ TEST_F(OnSway, TheClockStaysInSightAboveAFullScreenWindowAndOnAnotherWorkspace) 
     const std::optional<e2e::Geometry> at = roundAt(alone);
     ASSERT_TRUE(at.has_value()) << clock->output() << sway.log();
 
-    const pid_t window = e2e::spawn({"sh", "-c", sway.asClient("weston-fullscreen")}, {}, user.root(), "");
-    // The window ends with sway, where a failed assertion leaves it.
-    const std::string appId = "org.freedesktop.weston.fullscreen";
-    ASSERT_TRUE(
-        e2e::eventually([&] { return sway.message("-t get_tree").find('"' + appId + '"') != std::string::npos; }, 10s))
-        << "no window";
-    ASSERT_NE(sway.message("'[app_id=" + appId + "]' fullscreen enable").find("\"success\": true"), std::string::npos);
+    const std::optional<pid_t> window = openNormalWindow();
+    ASSERT_TRUE(window.has_value()) << "no window";
+    ASSERT_NE(sway.message(std::string("'[app_id=") + kWindowAppId + "]' fullscreen enable").find("\"success\": true"),
+              std::string::npos);
     std::optional<e2e::Picture> covered;
     EXPECT_TRUE(e2e::eventually(
         [&] {
@@ -383,7 +404,7 @@ TEST_F(OnSway, TheClockStaysInSightAboveAFullScreenWindowAndOnAnotherWorkspace) 
         },
         10s))
         << "the clock not on the other workspace";
-    e2e::stop(window);
+    e2e::stop(*window);
 }
 
 TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
