@@ -68,6 +68,11 @@ TEST(WaylandSession, WithoutAnXServerOrAnAnsweringCompositorTheClockSaysSoAndEnd
 
 bool isBackground(e2e::Rgb c) { return c == e2e::Compositor::kBackground; }
 
+std::string settingsAt(int x, int y, int sound) {
+    return "[Settings]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nSound=" + std::to_string(sound) +
+           "\n";
+}
+
 // The output's colour as it is or under a compositor's shadow: darker, never
 // black, white or the clock's own.
 bool isBackgroundOrShadow(e2e::Rgb c) {
@@ -240,15 +245,15 @@ int sameInsideTheCircle(const e2e::Picture& before, const e2e::Picture& after, c
 }
 constexpr int kInsideTheCircle = 15300;  // pixels within 70 of the centre, about
 
-// The left `width` columns of a picture.
-e2e::Picture leftPart(const e2e::Picture& picture, int width) {
+// The part of a picture inside `area`.
+e2e::Picture crop(const e2e::Picture& picture, const e2e::Geometry& area) {
     std::vector<unsigned char> rgb;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < width; ++x) {
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
             const e2e::Rgb c = picture.at(x, y);
             for (const int channel : {c.r, c.g, c.b}) rgb.push_back(static_cast<unsigned char>(channel));
         }
-    return e2e::Picture(width, picture.height(), std::move(rgb));
+    return e2e::Picture(area.width, area.height, std::move(rgb));
 }
 
 // A pointer and a keyboard of the tests' own on sway's seat, driven a line at
@@ -298,7 +303,8 @@ protected:
         std::optional<e2e::Geometry> at;
         const bool round = e2e::eventually(
             [&] {
-                shot = width > 0 ? leftPart(sway.capture(), width) : sway.capture();
+                shot = sway.capture();
+                if (width > 0) shot = crop(*shot, {0, 0, width, shot->height()});
                 at = shownAt(*shot);
                 return at && at->width == 150 && at->height == 150 &&
                        backgroundOutsideTheCircle(*shot, *at).first == backgroundOutsideTheCircle(*shot, *at).second;
@@ -307,9 +313,9 @@ protected:
         return round ? at : std::nullopt;
     }
 
-    // The clock at its saved place, without its chime.
-    void startClockAt(int x, int y) {
-        user.writeSettings("[Settings]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nSound=0\n");
+    // The clock at its saved place, without its chime unless told.
+    void startClockAt(int x, int y, int sound = 0) {
+        user.writeSettings(settingsAt(x, y, sound));
         clock.emplace(xwayland, user, sway.clientEnvironment());
     }
 
@@ -474,6 +480,88 @@ TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDis
     EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the menu stayed open";
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
     EXPECT_EQ(user.settings().at("Sound"), "1");
+}
+
+// The menu's looks are compared as it opens, then with the keyboard's
+// highlight on an item with a submenu, its picture and arrow in the
+// highlight's colours.
+const std::vector<std::string> kMenuKeys[] = {{}, {"Down", "Down", "Down"}};
+
+// The menu as X11 shows it, under a private X server with openbox: its
+// window's pixels after each of kMenuKeys, opened by a right press at `press`
+// on the clock at 300,200 with its chime on. The press is on the menu's
+// corner, which highlights nothing.
+std::vector<e2e::Picture> menuOnX11(const e2e::Geometry& press) {
+    const e2e::Display display;
+    const e2e::User user;
+    user.writeSettings(settingsAt(300, 200, 1));
+    e2e::Clock clock(display, user);
+    if (clock.waitForWindow() == 0) return {};
+    display.x("xdotool mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " click 3");
+    std::optional<e2e::Geometry> menu;
+    if (!e2e::eventually([&] { return (menu = display.visibleWindowNamed("Velomire menu")).has_value(); }, 5s))
+        return {};
+    std::vector<e2e::Picture> pictures;
+    for (const std::vector<std::string>& keys : kMenuKeys) {
+        for (const std::string& key : keys) display.x("xdotool key " + key);
+        display.x("sleep 0.5");  // for the menu to be drawn again
+        pictures.push_back(display.capture(menu->x, menu->y, menu->width, menu->height));
+    }
+    return pictures;
+}
+
+// The pixels of `part` that differ from `whole` with its top-left at x, y.
+int differentPixels(const e2e::Picture& whole, const e2e::Picture& part, int x, int y) {
+    int different = 0;
+    for (int py = 0; py < part.height(); ++py)
+        for (int px = 0; px < part.width(); ++px) different += !(whole.at(x + px, y + py) == part.at(px, py));
+    return different;
+}
+
+// Where `part` shows best in `whole`, its top-left within `reach` of `near`.
+e2e::Geometry bestPlace(const e2e::Picture& whole, const e2e::Picture& part, const e2e::Geometry& near, int reach) {
+    e2e::Geometry best{near.x, near.y, part.width(), part.height()};
+    int fewest = part.width() * part.height() + 1;
+    for (int y = near.y - reach; y <= near.y + reach; ++y)
+        for (int x = near.x - reach; x <= near.x + reach; ++x)
+            if (const int different = differentPixels(whole, part, x, y); different < fewest) {
+                fewest = different;
+                best.x = x, best.y = y;
+            }
+    return best;
+}
+
+// The menu on sway is the menu on X11, pixel for pixel: its frame, the item
+// pictures, the check mark, the arrows and the highlight, in the same colours.
+// Neither sway nor openbox draws a frame or a shadow round a popup, so no
+// pixel is left out.
+TEST_F(OnSway, TheMenuShowsPixelForPixelAsOnX11) {
+    const e2e::Geometry press{375, 275, 0, 0};
+    const std::vector<e2e::Picture> onX11 = menuOnX11(press);
+    ASSERT_EQ(onX11.size(), std::size(kMenuKeys)) << "no menu on X11";
+    ASSERT_GT(onX11[0].width(), 200);
+
+    startClockAt(300, 200, 1);
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock->output() << sway.log();
+    VirtualInput input(sway);
+    input("move " + std::to_string(press.x) + " " + std::to_string(press.y));
+    input("click right");
+    ASSERT_TRUE(e2e::eventually([&] { return !isBackground(sway.capture().at(500, 300)); }, 10s)) << "no menu";
+    input("move 900 700");  // grim's pictures show the pointer
+    const e2e::Geometry at = bestPlace(sway.capture(), onX11[0], press, 16);
+    EXPECT_EQ(at.x, press.x);
+    EXPECT_EQ(at.y, press.y);
+    for (std::size_t picture = 0; picture < onX11.size(); ++picture) {
+        for (const std::string& key : kMenuKeys[picture]) input("key " + key, 100ms);
+        int different = -1;
+        e2e::eventually(
+            [&] { return (different = differentPixels(*(shot = sway.capture()), onX11[picture], at.x, at.y)) == 0; });
+        const std::string name = "/../velomire-menu-compared-" + std::to_string(picture);
+        onX11[picture].save(user.root() + name + "-x11.png");
+        crop(*shot, at).save(user.root() + name + "-sway.png");
+        EXPECT_EQ(different, 0) << "of " << at.width * at.height << " pixels, in picture " << picture;
+    }
 }
 
 // The tool tip is a popup of the overlay, below the resting pointer, and goes
