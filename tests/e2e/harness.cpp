@@ -216,6 +216,15 @@ Picture Display::capture(int left, int top, int width, int height) const {
     return Picture(width, height, std::move(rgb));
 }
 
+std::optional<Geometry> Display::visibleWindowNamed(const std::string& name) const {
+    const std::string ids = x("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
+    if (ids.empty()) return std::nullopt;
+    const std::string info = x("xwininfo -id " + ids.substr(0, ids.find('\n')));
+    auto field = [&](const std::string& label) { return std::atoi(info.c_str() + info.find(label) + label.size()); };
+    return Geometry{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                    field("Height:")};
+}
+
 unsigned long Display::windowAt(int px, int py) const {
     const std::string out =
         x("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.1 getmouselocation --shell");

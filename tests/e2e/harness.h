@@ -59,6 +59,10 @@ struct Bitmap {
 Bitmap readBmp(const std::string& path);
 void writeBmp(const std::string& path, const Bitmap& bitmap);
 
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 // An X server that runs already, started by something else (Xwayland, say);
 // an empty name stands for no X server at all.
 struct ExistingServer {
@@ -78,6 +82,8 @@ public:
     // Runs a command with DISPLAY set to this display.
     std::string x(const std::string& command, int* exitCode = nullptr) const;
     Picture capture(int x, int y, int width, int height) const;
+    // Where the visible window with this exact name is, if there is one.
+    std::optional<Geometry> visibleWindowNamed(const std::string& name) const;
     // The top-level window under the point (the root window when there is none).
     unsigned long windowAt(int x, int y) const;
     unsigned long rootWindow() const;
@@ -88,10 +94,6 @@ private:
     pid_t m_xvfb = -1;
     pid_t m_openbox = -1;
     std::string m_name;
-};
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
 };
 
 // A private user: home, configuration and working directory, removed at the end.

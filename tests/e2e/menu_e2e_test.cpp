@@ -54,21 +54,10 @@ protected:
         return clock;
     }
 
-    // The geometry of the visible window with this exact name, if there is one.
-    std::optional<e2e::Geometry> windowNamed(const std::string& name) {
-        const std::string ids = display.x("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
-        if (ids.empty()) return std::nullopt;
-        const std::string info = display.x("xwininfo -id " + ids.substr(0, ids.find('\n')));
-        auto field = [&](const std::string& label) {
-            return std::atoi(info.c_str() + info.find(label) + label.size());
-        };
-        return e2e::Geometry{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
-                             field("Height:")};
-    }
-
     e2e::Geometry waitForWindowNamed(const std::string& name) {
         std::optional<e2e::Geometry> found;
-        EXPECT_TRUE(e2e::eventually([&] { return (found = windowNamed(name)).has_value(); }, 5s)) << name;
+        EXPECT_TRUE(e2e::eventually([&] { return (found = display.visibleWindowNamed(name)).has_value(); }, 5s))
+            << name;
         return found.value_or(e2e::Geometry{});
     }
 
@@ -106,7 +95,7 @@ protected:
     }
 
     bool menuGone() {
-        return e2e::eventually([&] { return !windowNamed("Velomire menu").has_value(); }, 3s);
+        return e2e::eventually([&] { return !display.visibleWindowNamed("Velomire menu").has_value(); }, 3s);
     }
 
     void closeClock(e2e::Clock& clock) {
@@ -294,7 +283,7 @@ TEST_F(ClockMenu, ADoubleClickOpensTheDateAndTimeSettingsAndLeavesTheClockAlone)
     const e2e::Geometry g = clock->geometry();
     EXPECT_EQ(g.x, 300);
     EXPECT_EQ(g.y, 200);
-    EXPECT_FALSE(windowNamed("Velomire menu").has_value());
+    EXPECT_FALSE(display.visibleWindowNamed("Velomire menu").has_value());
     closeWithEsc(*clock);
 }
 
@@ -321,7 +310,7 @@ TEST_F(ClockMenu, TheAboutBoxIsShapedAboveTheClockWhichIgnoresTheMouseUntilAClic
     display.x("xdotool mousemove " + std::to_string(before.x + 20) + " " + std::to_string(before.y + 20) +
               " mousedown 1 mousemove_relative --sync 60 60 mouseup 1 click 3");
     e2e::run("sleep 0.5");
-    EXPECT_FALSE(windowNamed("Velomire menu").has_value());
+    EXPECT_FALSE(display.visibleWindowNamed("Velomire menu").has_value());
     EXPECT_EQ(clock->geometry().x, before.x);
 
     display.x("xdotool mousemove " + std::to_string(box->x + 300) + " " + std::to_string(box->y + 120) + " click 1");
@@ -469,7 +458,7 @@ TEST_F(ClockMenu, TheRightButtonLetGoOverAnItemChoosesNothingAndALeftClickDoes) 
     const std::string closeRow = std::to_string(menu.y + rowCentre(kTopLevel, Close));
     display.x("xdotool mousemove " + std::to_string(menu.x + 60) + " " + closeRow + " sleep 0.2 mouseup 3");
     EXPECT_EQ(clock->waitForExit(1s), std::nullopt) << "the clock was closed";
-    EXPECT_TRUE(windowNamed("Velomire menu").has_value()) << "the menu closed";
+    EXPECT_TRUE(display.visibleWindowNamed("Velomire menu").has_value()) << "the menu closed";
     display.x("xdotool click 1");
     const auto code = clock->waitForExit(5s);
     ASSERT_TRUE(code.has_value()) << "a left click on Close closes";

@@ -84,6 +84,8 @@ std::string Sway::message(const std::string& arguments) const {
     return "";
 }
 
+std::string Sway::toplevels() const { return run(asClient(VELOMIRE_TEST_TOPLEVEL_LIST)); }
+
 Picture Sway::capture() const {
     const std::string shot = m_root + "/shot.ppm";
     run(asClient("grim -t ppm '" + shot + "' 2>/dev/null"));

@@ -31,6 +31,9 @@ public:
     std::string asClient(const std::string& command) const;
     // What swaymsg answers to `arguments`.
     std::string message(const std::string& arguments) const;
+    // The toplevels a task bar lists (the foreign toplevel manager's): one
+    // line each, the app_id, a tab, the title.
+    std::string toplevels() const;
     // The whole output, as grim takes it.
     Picture capture() const;
     std::string log() const;

@@ -2,6 +2,7 @@
 // Wayland compositor natively (weston, headless).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -66,6 +67,11 @@ TEST(WaylandSession, WithoutAnXServerOrAnAnsweringCompositorTheClockSaysSoAndEnd
 }
 
 bool isBackground(e2e::Rgb c) { return c == e2e::Compositor::kBackground; }
+
+std::string settingsAt(int x, int y, int sound) {
+    return "[Settings]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nSound=" + std::to_string(sound) +
+           "\n";
+}
 
 // The output's colour as it is or under a compositor's shadow: darker, never
 // black, white or the clock's own.
@@ -239,15 +245,15 @@ int sameInsideTheCircle(const e2e::Picture& before, const e2e::Picture& after, c
 }
 constexpr int kInsideTheCircle = 15300;  // pixels within 70 of the centre, about
 
-// The left `width` columns of a picture.
-e2e::Picture leftPart(const e2e::Picture& picture, int width) {
+// The part of a picture inside `area`.
+e2e::Picture crop(const e2e::Picture& picture, const e2e::Geometry& area) {
     std::vector<unsigned char> rgb;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < width; ++x) {
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
             const e2e::Rgb c = picture.at(x, y);
             for (const int channel : {c.r, c.g, c.b}) rgb.push_back(static_cast<unsigned char>(channel));
         }
-    return e2e::Picture(width, picture.height(), std::move(rgb));
+    return e2e::Picture(area.width, area.height, std::move(rgb));
 }
 
 // A pointer and a keyboard of the tests' own on sway's seat, driven a line at
@@ -297,7 +303,8 @@ protected:
         std::optional<e2e::Geometry> at;
         const bool round = e2e::eventually(
             [&] {
-                shot = width > 0 ? leftPart(sway.capture(), width) : sway.capture();
+                shot = sway.capture();
+                if (width > 0) shot = crop(*shot, {0, 0, width, shot->height()});
                 at = shownAt(*shot);
                 return at && at->width == 150 && at->height == 150 &&
                        backgroundOutsideTheCircle(*shot, *at).first == backgroundOutsideTheCircle(*shot, *at).second;
@@ -306,9 +313,9 @@ protected:
         return round ? at : std::nullopt;
     }
 
-    // The clock at its saved place, without its chime.
-    void startClockAt(int x, int y) {
-        user.writeSettings("[Settings]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nSound=0\n");
+    // The clock at its saved place, without its chime unless told.
+    void startClockAt(int x, int y, int sound = 0) {
+        user.writeSettings(settingsAt(x, y, sound));
         clock.emplace(xwayland, user, sway.clientEnvironment());
     }
 
@@ -320,6 +327,19 @@ protected:
         EXPECT_TRUE(round) << clock->output() << sway.log();
         return round;
     }
+
+    // A normal window of another program, once sway has it; it ends with
+    // sway, where a failed assertion leaves it.
+    std::optional<pid_t> openNormalWindow() {
+        const pid_t window = e2e::spawn({"sh", "-c", sway.asClient("weston-fullscreen")}, {}, user.root(), "");
+        const bool open = e2e::eventually(
+            [&] {
+                return sway.message("-t get_tree").find(std::string("\"") + kWindowAppId + '"') != std::string::npos;
+            },
+            10s);
+        return open ? std::optional(window) : std::nullopt;
+    }
+    static constexpr const char* kWindowAppId = "org.freedesktop.weston.fullscreen";
 
     bool aboutPanelShown() { return !isBackground(sway.capture().at(700, 440)); }
 
@@ -338,7 +358,9 @@ using OnSway = OnSwayWithOutputs<1>;
 // The second output right of the first.
 using OnTwoSwayOutputs = OnSwayWithOutputs<2>;
 
-TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor) {
+// Nor has it an entry in a task bar: beside a normal window, the window alone
+// is listed.
+TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositorNorOfATaskBar) {
     startClockAt(300, 200);
     std::optional<e2e::Picture> shot;
     const std::optional<e2e::Geometry> at = roundAt(shot);
@@ -347,6 +369,14 @@ TEST_F(OnSway, TheClockIsAnOverlayAtItsSavedPlaceRoundAndNoWindowOfTheCompositor
     EXPECT_EQ(at->x, 300);
     EXPECT_EQ(at->y, 200);
     EXPECT_EQ(sway.message("-t get_tree").find("\"shell\""), std::string::npos) << "a window in sway's tree";
+
+    const std::optional<pid_t> window = openNormalWindow();
+    ASSERT_TRUE(window.has_value()) << "no window";
+    std::string listed;
+    EXPECT_TRUE(e2e::eventually([&] { return (listed = sway.toplevels()).find(kWindowAppId) != std::string::npos; }))
+        << "the window not listed: " << listed;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1) << "listed: " << listed;
+    e2e::stop(*window);
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
 }
 
@@ -356,13 +386,10 @@ TEST_F(OnSway, TheClockStaysInSightAboveAFullScreenWindowAndOnAnotherWorkspace) 
     const std::optional<e2e::Geometry> at = roundAt(alone);
     ASSERT_TRUE(at.has_value()) << clock->output() << sway.log();
 
-    const pid_t window = e2e::spawn({"sh", "-c", sway.asClient("weston-fullscreen")}, {}, user.root(), "");
-    // The window ends with sway, where a failed assertion leaves it.
-    const std::string appId = "org.freedesktop.weston.fullscreen";
-    ASSERT_TRUE(
-        e2e::eventually([&] { return sway.message("-t get_tree").find('"' + appId + '"') != std::string::npos; }, 10s))
-        << "no window";
-    ASSERT_NE(sway.message("'[app_id=" + appId + "]' fullscreen enable").find("\"success\": true"), std::string::npos);
+    const std::optional<pid_t> window = openNormalWindow();
+    ASSERT_TRUE(window.has_value()) << "no window";
+    ASSERT_NE(sway.message(std::string("'[app_id=") + kWindowAppId + "]' fullscreen enable").find("\"success\": true"),
+              std::string::npos);
     std::optional<e2e::Picture> covered;
     EXPECT_TRUE(e2e::eventually(
         [&] {
@@ -383,7 +410,7 @@ TEST_F(OnSway, TheClockStaysInSightAboveAFullScreenWindowAndOnAnotherWorkspace) 
         },
         10s))
         << "the clock not on the other workspace";
-    e2e::stop(window);
+    e2e::stop(*window);
 }
 
 TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
@@ -453,6 +480,88 @@ TEST_F(OnSway, TheMenuOpensAtTheRightPressALeftClickChoosesAndAPressElsewhereDis
     EXPECT_TRUE(e2e::eventually([&] { return !menuShown(); }, 10s)) << "the menu stayed open";
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
     EXPECT_EQ(user.settings().at("Sound"), "1");
+}
+
+// The menu's looks are compared as it opens, then with the keyboard's
+// highlight on an item with a submenu, its picture and arrow in the
+// highlight's colours.
+const std::vector<std::string> kMenuKeys[] = {{}, {"Down", "Down", "Down"}};
+
+// The menu as X11 shows it, under a private X server with openbox: its
+// window's pixels after each of kMenuKeys, opened by a right press at `press`
+// on the clock at 300,200 with its chime on. The press is on the menu's
+// corner, which highlights nothing.
+std::vector<e2e::Picture> menuOnX11(const e2e::Geometry& press) {
+    const e2e::Display display;
+    const e2e::User user;
+    user.writeSettings(settingsAt(300, 200, 1));
+    e2e::Clock clock(display, user);
+    if (clock.waitForWindow() == 0) return {};
+    display.x("xdotool mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " click 3");
+    std::optional<e2e::Geometry> menu;
+    if (!e2e::eventually([&] { return (menu = display.visibleWindowNamed("Velomire menu")).has_value(); }, 5s))
+        return {};
+    std::vector<e2e::Picture> pictures;
+    for (const std::vector<std::string>& keys : kMenuKeys) {
+        for (const std::string& key : keys) display.x("xdotool key " + key);
+        display.x("sleep 0.5");  // for the menu to be drawn again
+        pictures.push_back(display.capture(menu->x, menu->y, menu->width, menu->height));
+    }
+    return pictures;
+}
+
+// The pixels of `part` that differ from `whole` with its top-left at x, y.
+int differentPixels(const e2e::Picture& whole, const e2e::Picture& part, int x, int y) {
+    int different = 0;
+    for (int py = 0; py < part.height(); ++py)
+        for (int px = 0; px < part.width(); ++px) different += !(whole.at(x + px, y + py) == part.at(px, py));
+    return different;
+}
+
+// Where `part` shows best in `whole`, its top-left within `reach` of `near`.
+e2e::Geometry bestPlace(const e2e::Picture& whole, const e2e::Picture& part, const e2e::Geometry& near, int reach) {
+    e2e::Geometry best{near.x, near.y, part.width(), part.height()};
+    int fewest = part.width() * part.height() + 1;
+    for (int y = near.y - reach; y <= near.y + reach; ++y)
+        for (int x = near.x - reach; x <= near.x + reach; ++x)
+            if (const int different = differentPixels(whole, part, x, y); different < fewest) {
+                fewest = different;
+                best.x = x, best.y = y;
+            }
+    return best;
+}
+
+// The menu on sway is the menu on X11, pixel for pixel: its frame, the item
+// pictures, the check mark, the arrows and the highlight, in the same colours.
+// Neither sway nor openbox draws a frame or a shadow round a popup, so no
+// pixel is left out.
+TEST_F(OnSway, TheMenuShowsPixelForPixelAsOnX11) {
+    const e2e::Geometry press{375, 275, 0, 0};
+    const std::vector<e2e::Picture> onX11 = menuOnX11(press);
+    ASSERT_EQ(onX11.size(), std::size(kMenuKeys)) << "no menu on X11";
+    ASSERT_GT(onX11[0].width(), 200);
+
+    startClockAt(300, 200, 1);
+    std::optional<e2e::Picture> shot;
+    ASSERT_TRUE(roundAt(shot).has_value()) << clock->output() << sway.log();
+    VirtualInput input(sway);
+    input("move " + std::to_string(press.x) + " " + std::to_string(press.y));
+    input("click right");
+    ASSERT_TRUE(e2e::eventually([&] { return !isBackground(sway.capture().at(500, 300)); }, 10s)) << "no menu";
+    input("move 900 700");  // grim's pictures show the pointer
+    const e2e::Geometry at = bestPlace(sway.capture(), onX11[0], press, 16);
+    EXPECT_EQ(at.x, press.x);
+    EXPECT_EQ(at.y, press.y);
+    for (std::size_t picture = 0; picture < onX11.size(); ++picture) {
+        for (const std::string& key : kMenuKeys[picture]) input("key " + key, 100ms);
+        int different = -1;
+        e2e::eventually(
+            [&] { return (different = differentPixels(*(shot = sway.capture()), onX11[picture], at.x, at.y)) == 0; });
+        const std::string name = "/../velomire-menu-compared-" + std::to_string(picture);
+        onX11[picture].save(user.root() + name + "-x11.png");
+        crop(*shot, at).save(user.root() + name + "-sway.png");
+        EXPECT_EQ(different, 0) << "of " << at.width * at.height << " pixels, in picture " << picture;
+    }
 }
 
 // The tool tip is a popup of the overlay, below the resting pointer, and goes
