@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/native/widest_vectors.h"
+
 namespace platform {
 namespace {
 
@@ -94,14 +96,20 @@ template <typename Word>
     }
 }
 
-// The composition of every frame: one call for the block, with wider vectors
-// where the processor has them.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void copyKeyedBlock(BYTE* to, std::ptrdiff_t toPitch,
-                                                                         const BYTE* from, std::ptrdiff_t fromPitch,
-                                                                         int width, int height, int bitsPerPixel,
-                                                                         DWORD key) {
-    for (int row = 0; row < height; ++row)
-        copyKeyedRow(to + row * toPitch, from + row * fromPitch, width, bitsPerPixel, key);
+// The composition of every frame: one call for the block.
+struct KeyedBlock {
+    BYTE* to;
+    std::ptrdiff_t toPitch;
+    const BYTE* from;
+    std::ptrdiff_t fromPitch;
+    int width, height, bitsPerPixel;
+    DWORD key;
+};
+
+[[gnu::always_inline]] inline void copyKeyedBlock(const KeyedBlock& block) {
+    const KeyedBlock b = block;
+    for (int row = 0; row < b.height; ++row)
+        copyKeyedRow(b.to + row * b.toPitch, b.from + row * b.fromPitch, b.width, b.bitsPerPixel, b.key);
 }
 
 }  // namespace
@@ -234,9 +242,10 @@ void CopyPixels(const PixelBuffer& target, int x, int y, const PixelBuffer& sour
     // Within one buffer, rows moving down are copied from the bottom up.
     const bool upwards = sameBuffer && y > sourceY;
     if (sameFormat && key)
-        return copyKeyedBlock(target.row(y) + static_cast<std::size_t>(x) * bpp / 8, target.pitch,
-                              source.row(sourceY) + static_cast<std::size_t>(sourceX) * bpp / 8, source.pitch, width,
-                              height, bpp, *key);
+        return platform::native::InWidestVectors<KeyedBlock, copyKeyedBlock>(
+            {target.row(y) + static_cast<std::size_t>(x) * bpp / 8, target.pitch,
+             source.row(sourceY) + static_cast<std::size_t>(sourceX) * bpp / 8, source.pitch, width, height, bpp,
+             *key});
     DWORD lastPixel = 0;
     DWORD lastConverted = PixelFromColor(target.format, ColorFromPixel(source.format, 0));
     for (int i = 0; i < height; ++i) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/native/widest_vectors.h"
+
 namespace platform::native {
 
 namespace {
@@ -31,14 +33,20 @@ QImage emptyPicture(QSize size) {
 // A row of pixels, each N times and opaque: a ratio known when compiled lets
 // the compiler vectorise the common screens, plain and doubled.
 template <int N>
-void widenRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int count) {
+[[gnu::always_inline]] inline void widenRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict from,
+                                            int count) {
     for (int x = 0; x < count; ++x)
         for (int k = 0; k < N; ++k) to[x * N + k] = from[x] | 0xFF000000u;
 }
 
-// Every frame passes here: wider vectors where the processor has them.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void widenRow(std::uint32_t* to, const std::uint32_t* from,
-                                                                   int count, int n) {
+struct Widening {
+    std::uint32_t* to;
+    const std::uint32_t* from;
+    int count, n;
+};
+
+[[gnu::always_inline]] inline void widenRow(const Widening& widening) {
+    const auto [to, from, count, n] = widening;
     if (n == 1) return widenRow<1>(to, from, count);
     if (n == 2) return widenRow<2>(to, from, count);
     for (int x = 0; x < count; ++x) std::fill_n(to + x * n, n, from[x] | 0xFF000000u);
@@ -198,7 +206,7 @@ void WindowPicture::replicate(QImage& into, const QRect& block, int n, const std
     const qsizetype line = into.bytesPerLine();
     for (int row = block.top(); row <= block.bottom(); ++row) {
         auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line) + block.left() * n;
-        widenRow(first, source + (row - block.top()) * stride, block.width(), n);
+        InWidestVectors<Widening, widenRow>({first, source + (row - block.top()) * stride, block.width(), n});
         for (int copy = 1; copy < n; ++copy)
             std::memcpy(bits + (row * n + copy) * line + block.left() * n * 4, first,
                         static_cast<std::size_t>(block.width()) * n * 4);
