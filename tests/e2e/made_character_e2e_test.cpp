@@ -43,20 +43,36 @@ protected:
         return clock;
     }
 
-    // How many pixels of the clock have the colour.
-    int shown(const e2e::Clock& clock, e2e::Rgb colour, const std::string& keep = "") {
-        const e2e::Picture picture = clockPicture(clock);
-        if (!keep.empty()) picture.save(keep);
+    // How many pixels of the picture have the colour.
+    static int shown(const e2e::Picture& picture, e2e::Rgb colour) {
         int count = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) count += picture.at(x, y) == colour;
         return count;
     }
 
-    // Both discs in turn, and never the key.
+    int shown(const e2e::Clock& clock, e2e::Rgb colour, const std::string& keep = "") {
+        const e2e::Picture picture = clockPicture(clock);
+        if (!keep.empty()) picture.save(keep);
+        return shown(picture, colour);
+    }
+
+    // Both discs in turn, and never the key. The pictures are taken at
+    // uneven intervals, so that they cannot keep step with the frames and see
+    // one disc alone.
     void expectDiscsShown(const e2e::Clock& clock, const std::string& keep) {
-        EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kRed) > 1500; }, 5s)) << "the red disc";
-        EXPECT_TRUE(e2e::eventually([&] { return shown(clock, kBlue) > 1500; }, 5s)) << "the blue disc";
+        int pictures = 0, red = 0, blue = 0;
+        e2e::eventually(
+            [&] {
+                const e2e::Picture picture = clockPicture(clock);
+                red += shown(picture, kRed) > 1500;
+                blue += shown(picture, kBlue) > 1500;
+                e2e::run(++pictures % 2 ? "sleep 0.03" : "sleep 0.11");
+                return red > 0 && blue > 0;
+            },
+            10s);
+        EXPECT_GT(red, 0) << "the red disc, in none of " << pictures << " pictures";
+        EXPECT_GT(blue, 0) << "the blue disc, in none of " << pictures << " pictures";
         EXPECT_EQ(shown(clock, kMagenta, keep), 0) << "the key colour is transparent";
     }
 
