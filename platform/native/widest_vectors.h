@@ -7,6 +7,7 @@
 
 namespace platform::native {
 
+#if defined(__x86_64__) || defined(__i386__)
 template <class Work, void (*Body)(const Work&)>
 void Baseline(const Work& work) {
     Body(work);
@@ -19,9 +20,11 @@ template <class Work, void (*Body)(const Work&)>
 [[gnu::target("avx512f")]] void Avx512(const Work& work) {
     Body(work);
 }
+#endif
 
 template <class Work, void (*Body)(const Work&)>
 void InWidestVectors(const Work& work) {
+#if defined(__x86_64__) || defined(__i386__)
     static const auto kernel = [] {
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512f")) return &Avx512<Work, Body>;
@@ -29,6 +32,9 @@ void InWidestVectors(const Work& work) {
         return &Baseline<Work, Body>;
     }();
     kernel(work);
+#else
+    Body(work);  // other processors: as the compiler builds it
+#endif
 }
 
 }  // namespace platform::native
