@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double turn = std::atof(argv[2]), end = turn + std::atof(argv[3]);
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = kBlock * sizeof(std::int16_t);
     int error = 0;
     pa_simple* source =
-        pa_simple_new(nullptr, "chime_onset", PA_STREAM_RECORD, argv[1], "onset", &spec, nullptr, &attributes, &error);
+        pa_simple_new(nullptr, "chime_onset", PA_STREAM_RECORD, argv[1], "onset", &format, nullptr, &attributes, &error);
     if (source == nullptr) {
         std::fprintf(stderr, "chime_onset: %s\n", pa_strerror(error));
         return 1;
