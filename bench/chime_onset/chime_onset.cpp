@@ -35,16 +35,16 @@ int main(int argc, char** argv) {
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = kBlock * sizeof(std::int16_t);
     int error = 0;
-    pa_simple* source =
-        pa_simple_new(nullptr, "chime_onset", PA_STREAM_RECORD, argv[1], "onset", &format, nullptr, &attributes, &error);
+    pa_simple* source = pa_simple_new(nullptr, "chime_onset", PA_STREAM_RECORD, argv[1], "onset", &format, nullptr,
+                                      &attributes, &error);
     if (source == nullptr) {
         std::fprintf(stderr, "chime_onset: %s\n", pa_strerror(error));
         return 1;
     }
     std::vector<std::int16_t> block(kBlock);
-    for (double arrived = Now(); arrived < end; arrived = Now()) {
-        if (pa_simple_read(source, block.data(), block.size() * sizeof(std::int16_t), &error) < 0) break;
-        arrived = Now();
+    while (pa_simple_read(source, block.data(), block.size() * sizeof(std::int16_t), &error) == 0) {
+        const double arrived = Now();
+        if (arrived > end) break;
         if (arrived < turn - 0.5) continue;  // what came before is not the chime
         for (int i = 0; i < kBlock; ++i)
             if (std::abs(block[i]) >= kThreshold) {
