@@ -2,7 +2,11 @@
 // can do to show a changing 150 x 150 picture ten times a second on X11. One
 // window, one MIT-SHM image, each frame written, put, flushed, then 100 ms of
 // sleep. With "sleep", the floor of a clock out of sight: a loop that only
-// sleeps 100 ms. Usage: shm_floor [sleep] (runs until it is killed)
+// sleeps 100 ms. With "qt", the same loop runs on a thread of a Qt Widgets
+// program that shows a window of its own: what a Qt process costs before it
+// does any work of its own. Usage: shm_floor [sleep] [qt] (runs until killed)
+#include <QApplication>
+#include <QWidget>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -11,14 +15,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
-int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "sleep") == 0)
-        for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    constexpr int kSize = 150;
+namespace {
+
+constexpr int kSize = 150;
+
+[[noreturn]] void sleepForever() {
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+int putForever() {
     Display* display = XOpenDisplay(nullptr);
     if (!display || !XShmQueryExtension(display)) {
         std::fputs("shm_floor: needs an X display with MIT-SHM\n", stderr);
@@ -48,4 +58,28 @@ int main(int argc, char** argv) {
         XFlush(display);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+[[noreturn]] void runLoop(bool sleepOnly) {
+    if (sleepOnly) sleepForever();
+    std::exit(putForever());
+}
+
+bool asked(int argc, char** argv, const char* word) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], word) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool sleepOnly = asked(argc, argv, "sleep");
+    if (!asked(argc, argv, "qt")) runLoop(sleepOnly);
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(kSize, kSize);
+    window.show();
+    std::thread(runLoop, sleepOnly).detach();
+    return application.exec();
 }
