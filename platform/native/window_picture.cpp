@@ -39,17 +39,28 @@ template <int N>
         for (int k = 0; k < N; ++k) to[x * N + k] = from[x] | 0xFF000000u;
 }
 
-struct Widening {
-    std::uint32_t* to;
-    const std::uint32_t* from;
-    int count, n;
-};
-
-[[gnu::always_inline]] inline void widenRow(const Widening& widening) {
-    const auto [to, from, count, n] = widening;
+[[gnu::always_inline]] inline void widenRow(std::uint32_t* to, const std::uint32_t* from, int count, int n) {
     if (n == 1) return widenRow<1>(to, from, count);
     if (n == 2) return widenRow<2>(to, from, count);
     for (int x = 0; x < count; ++x) std::fill_n(to + x * n, n, from[x] | 0xFF000000u);
+}
+
+// A block whose pixels each become n x n pixels; lines and strides in pixels.
+struct Widening {
+    std::uint32_t* to;
+    qsizetype toLine;
+    const std::uint32_t* from;
+    qsizetype fromStride;
+    int width, rows, n;
+};
+
+[[gnu::always_inline]] inline void widenBlock(const Widening& w) {
+    for (int row = 0; row < w.rows; ++row) {
+        std::uint32_t* first = w.to + row * w.n * w.toLine;
+        widenRow(first, w.from + row * w.fromStride, w.width, w.n);
+        for (int copy = 1; copy < w.n; ++copy)
+            std::memcpy(first + copy * w.toLine, first, static_cast<std::size_t>(w.width) * w.n * 4);
+    }
 }
 
 }  // namespace
@@ -202,15 +213,9 @@ QRect WindowPicture::scale(QRect changed) {
 // Each pixel of the block becomes n x n pixels of the image, opaque: crisp,
 // and cheap. The source holds the block's pixels, its rows stride pixels apart.
 void WindowPicture::replicate(QImage& into, const QRect& block, int n, const std::uint32_t* source, qsizetype stride) {
-    uchar* bits = into.bits();
-    const qsizetype line = into.bytesPerLine();
-    for (int row = block.top(); row <= block.bottom(); ++row) {
-        auto* first = reinterpret_cast<std::uint32_t*>(bits + row * n * line) + block.left() * n;
-        InWidestVectors<Widening, widenRow>({first, source + (row - block.top()) * stride, block.width(), n});
-        for (int copy = 1; copy < n; ++copy)
-            std::memcpy(bits + (row * n + copy) * line + block.left() * n * 4, first,
-                        static_cast<std::size_t>(block.width()) * n * 4);
-    }
+    const qsizetype line = into.bytesPerLine() / 4;
+    auto* first = reinterpret_cast<std::uint32_t*>(into.bits()) + block.top() * n * line + block.left() * n;
+    InWidestVectors<Widening, widenBlock>({first, line, source, stride, block.width(), block.height(), n});
 }
 
 // The logical picture again from the device picture, which holds each of its
