@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct KeptBlit {
     bool operator==(const KeptBlit& other) const;
 };
 
+// The part where two blocks of one size of a source differ, relative to their
+// top left corners; empty where they are alike.
+using Difference = std::function<RECT(const void* source, const RECT& a, const RECT& b)>;
+
 class BlitQueue {
 public:
     // A blit done again later leaves nothing of its own: the earlier one goes.
@@ -35,17 +40,29 @@ public:
     bool Reads(const void* surface) const;
     const std::vector<KeptBlit>& Pending() const { return m_pending; }
     // The bounds of what the pending blits change on a surface that holds the
-    // last frame: the targets of the blits that differ from that frame's.
-    RECT Changed() const;
+    // last frame: the targets of the blits that differ from that frame's, and
+    // of a blit that takes another block of the same source to the same place
+    // (a sprite's next frame) only the part where the two blocks differ.
+    RECT Changed(const Difference& difference);
     // The pending blits are done: they are the last frame now.
     void Done();
     // The surface changed by other means: its next frame is drawn whole.
     void Forget();
 
 private:
+    struct KnownDifference {
+        const void* source;
+        std::uint64_t sourceVersion;
+        RECT a, b, part;
+    };
+    RECT partThatDiffers(const KeptBlit& now, const KeptBlit& before, const Difference& difference);
+
     std::vector<KeptBlit> m_pending;
     std::vector<KeptBlit> m_lastFrame;
     bool m_lastFrameHolds = false;
+    // A sprite's frames follow one another in a cycle: each pair is compared
+    // once for each content of its source.
+    std::vector<KnownDifference> m_known;
 };
 
 }  // namespace platform::ddraw

@@ -52,6 +52,19 @@ Display& display() {
     return instance;
 }
 
+// The part where two blocks of one size of a buffer differ, relative to their
+// top left corners.
+RECT DifferingPart(const PixelBuffer& pixels, const RECT& a, const RECT& b) {
+    const int width = a.right - a.left, height = a.bottom - a.top;
+    RECT part{width, height, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels.read(a.left + x, a.top + y) != pixels.read(b.left + x, b.top + y))
+                part = RECT{std::min<LONG>(part.left, x), std::min<LONG>(part.top, y),
+                            std::max<LONG>(part.right, x + 1), std::max<LONG>(part.bottom, y + 1)};
+    return platform::ddraw::IsEmpty(part) ? RECT{0, 0, 0, 0} : part;
+}
+
 // A call without its wait flag may find the blitter busy (only when a test says so).
 bool blitterBusy(bool wait) {
     Display& d = display();
@@ -257,7 +270,11 @@ private:
     // Does the kept blits where they change the picture.
     void settle() {
         if (m_blits.Empty()) return;
-        const RECT changed = m_blits.Changed();
+        const RECT changed = m_blits.Changed([this](const void* source, const RECT& a, const RECT& b) {
+            // What a blit from the surface itself reads is not in its pixels yet.
+            if (source == this) return RECT{0, 0, a.right - a.left, a.bottom - a.top};
+            return DifferingPart(static_cast<const Surface*>(source)->m_pixels->buffer, a, b);
+        });
         if (!platform::ddraw::IsEmpty(changed)) {
             for (const KeptBlit& blit : m_blits.Pending()) {
                 const RECT target = platform::ddraw::Intersection(blit.Target(), changed);

@@ -130,6 +130,13 @@ public:
         layers[1].Create(m_screen.GetDirectDraw(), 8, 4, [](int x, int y) { return RGB(10 * x, 50, 10 * y); });
     }
     RECT whole(int layer) const { return RECT{0, 0, layers[layer].width, layers[layer].height}; }
+    // The character's second frame made like its first but for one pixel.
+    void CharacterFramesAlikeBut(int x, int y) {
+        Layer& character = layers[1];
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                if (column != x || row != y) character.Paint(4 + column, row, character.pixels[row * 8 + column]);
+    }
 
     Layer layers[3];
 
@@ -195,6 +202,16 @@ const Story kStories[] = {
                       {1, RECT{4 * (i % 2), 0, 4 * (i % 2) + 4, 4}, 2, 3},
                       {kBackBuffer, RECT{0, 0, 3, 3}, 9, 0},
                       {2, s.whole(2), 0, 0}});
+     }},
+    {"TheCharactersFramesAlikeButForOnePixel",
+     [](Scene& s) {
+         s.CharacterFramesAlikeBut(1, 2);
+         for (int i = 0; i < 5; ++i) s.Frame(i % 2);
+     }},
+    {"TheCharactersFramesAlikeThenOneRepaintedWhileItAnimates",
+     [](Scene& s) {
+         s.CharacterFramesAlikeBut(0, 3);
+         s.Frame(0), s.Frame(1), s.layers[1].Paint(4, 0, RGB(9, 99, 9)), s.Frame(0), s.Frame(1), s.Frame(0);
      }},
     {"FramesPiledUpUnshown",
      [](Scene& s) { s.Frame(0), s.Unshown(1, 7, 5), s.Unshown(0, 8, 6), s.Unshown(1, 7, 5), s.Frame(0, 1, 1); }},
