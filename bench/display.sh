@@ -50,5 +50,7 @@ measure() {
     for i in "${!start[@]}"; do echo $((end[i] - start[i])); done
 }
 per_second() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f", ns / s / 1e6 }'; }
+# Prints the named ratio of two CPU times.
+ratio() { awk -v c="$2" -v f="$3" -v what="$1" 'BEGIN { printf "%s: %.2f\n", what, c / f }'; }
 # Private memory from smaps_rollup: USS (pages no other process maps) and PSS.
 memory() { awk '/^Private_(Clean|Dirty):/ { uss += $2 } /^Pss:/ { pss = $2 } END { printf "USS %.1f MB, PSS %.1f MB", uss / 1024, pss / 1024 }' /proc/"$1"/smaps_rollup; }

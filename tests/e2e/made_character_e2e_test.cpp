@@ -3,9 +3,11 @@
 // file manager (the tests' own XDND source) dropped on the clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "clock_fixture.h"
 
@@ -67,7 +69,7 @@ protected:
                 const e2e::Picture picture = clockPicture(clock);
                 red += shown(picture, kRed) > 1500;
                 blue += shown(picture, kBlue) > 1500;
-                e2e::run(++pictures % 2 ? "sleep 0.03" : "sleep 0.11");
+                std::this_thread::sleep_for(++pictures % 2 ? 30ms : 110ms);
                 return red > 0 && blue > 0;
             },
             10s);
