@@ -6,7 +6,8 @@
 // A backend's operations:
 // - a window: whether windows are drawn with alpha (clear outside their
 //   shape), what the window asks of the window manager before it is mapped
-//   (no task-bar entry, every workspace, an empty title), whether the backend
+//   (no task-bar entry, every workspace, an empty title) and again once
+//   shown (every workspace), whether the backend
 //   gives a frameless window its role itself, showing and moving it, whether
 //   the system tells a window where it is;
 // - the interactive moves, by the mouse and by the keyboard;
@@ -73,6 +74,9 @@ public:
     // that Qt must leave it to no window manager (Qt::BypassWindowManagerHint).
     virtual bool GivesRoleItself(const WindowRole& /*role*/) { return false; }
     virtual void ShowWindow(QWidget& window);
+    // A shown window that is on every workspace asks for it again, after the
+    // window manager may have taken it off.
+    virtual void KeepOnEveryWorkspace(QWidget& /*window*/) {}
     // Every move of a shown window, the program's and the drags the bridge
     // follows itself; `to` is the window's top-left corner on the desktop.
     virtual void MoveWindow(QWidget& window, QPoint to);

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include "platform/native/backend.h"
@@ -103,6 +104,9 @@ public:
     // The device pixel ratio of the window's screen, for presenting from any thread.
     std::atomic<double> ratio{1};
 
+    // Called when the window becomes the active one.
+    std::function<void()> activated;
+
     void moveTo(QPoint to) { TheBackend().MoveWindow(*this, to); }
 
     void beginKeyboardMove(QPoint cursor) {
@@ -132,6 +136,11 @@ protected:
         painter = &p;
         m_sink.Paint();
         painter = nullptr;
+    }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && activated) activated();
+        QWidget::changeEvent(event);
     }
 
     void moveEvent(QMoveEvent*) override { reportPlace(); }
@@ -246,7 +255,11 @@ QWidget* WidgetOf(const Window& window) {
 }
 
 struct Window::Impl {
-    explicit Impl(WindowSink& sink) : sink(sink), picture(alpha), widget(sink, picture, alpha) {}
+    explicit Impl(WindowSink& sink) : sink(sink), picture(alpha), widget(sink, picture, alpha) {
+        widget.activated = [this] {
+            if (owner) keepOnEveryWorkspace();
+        };
+    }
     WindowSink& sink;
     const bool alpha = TheBackend().WindowsWithAlpha();
     WindowPicture picture;
@@ -268,13 +281,22 @@ struct Window::Impl {
         TheBackend().ShowWindow(widget);
     }
 
+    // A window manager may take a window and its owners off the other
+    // workspaces when an owned window comes or goes (mutter moves the owners
+    // of an activated window to the current workspace): they ask again.
+    void keepOnEveryWorkspace() {
+        for (Impl* window = this; window; window = window->owner ? window->owner->m_impl.get() : nullptr)
+            if (window->onEveryWorkspace() && window->widget.isVisible())
+                TheBackend().KeepOnEveryWorkspace(window->widget);
+    }
+
     void markBeforeMapping() {
-        TheBackend().PrepareWindow(widget, role());
-        // Only a created widget has a window handle; X11's preparing creates it.
+        // Only a created widget has a window handle.
         if (owner) {
             widget.winId();
             widget.windowHandle()->setTransientParent(owner->m_impl->widget.windowHandle());
         }
+        TheBackend().PrepareWindow(widget, role());
     }
 };
 
@@ -315,7 +337,10 @@ void Window::Show() {
     m_impl->nativeId = static_cast<unsigned long>(widget.winId());
 }
 
-void Window::Hide() { m_impl->widget.hide(); }
+void Window::Hide() {
+    m_impl->widget.hide();
+    if (m_impl->owner) m_impl->owner->m_impl->keepOnEveryWorkspace();
+}
 bool Window::Visible() const { return m_impl->widget.isVisible(); }
 void Window::Raise() { m_impl->widget.raise(); }
 void Window::Move(int x, int y) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "clock_fixture.h"
 
@@ -11,7 +12,34 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using ClockWindow = e2e::ClockTest;
+// The clock at openbox's top-right place, on every workspace: by its
+// properties, and its dial seen on the second workspace; `when` tells the
+// failures apart.
+class ClockWindow : public e2e::ClockTest {
+protected:
+    void expectOnEveryWorkspace(const e2e::Clock& clock, const std::string& when) {
+        const e2e::Bitmap face = e2e::readBmp(std::string(VELOMIRE_SOURCE_DIR) + "/res/bitmap130.bmp");
+        const auto dialShows = [&] {
+            const e2e::Picture shown = display.capture(1126, 4, 150, 150);
+            return shown.at(8, 75) == face.at(8, 75) && shown.at(141, 75) == face.at(141, 75);
+        };
+        EXPECT_NE(clock.property("_NET_WM_DESKTOP").find("= 4294967295"), std::string::npos)
+            << when << ": " << clock.property("_NET_WM_DESKTOP");
+        if (windowManagerSupports("_NET_WM_STATE_STICKY")) {
+            EXPECT_NE(clock.property("_NET_WM_STATE").find("_NET_WM_STATE_STICKY"), std::string::npos)
+                << when << ": " << clock.property("_NET_WM_STATE");
+        }
+        display.x("wmctrl -s 1");
+        ASSERT_TRUE(e2e::eventually(
+            [&] { return display.x("xprop -root _NET_CURRENT_DESKTOP").find("= 1") != std::string::npos; }));
+        EXPECT_TRUE(e2e::eventually([&] {
+            return display.x("xwininfo -id " + std::to_string(clock.window())).find("IsViewable") != std::string::npos;
+        })) << when
+            << ": not mapped on the second workspace";
+        EXPECT_TRUE(e2e::eventually(dialShows)) << when << ": the dial is not seen on the second workspace";
+        display.x("wmctrl -s 0");
+    }
+};
 
 TEST_F(ClockWindow, FreshUserGetsTheTopRightPlaceTheEllipseAndNoTaskbarButton) {
     e2e::Clock clock(display, user);
@@ -46,31 +74,29 @@ TEST_F(ClockWindow, TheClockIsOnEveryWorkspaceAlsoAfterTheWindowManagerRestarts)
     e2e::Clock clock(display, user);
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
     ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 1126; }));
-    const e2e::Bitmap face = e2e::readBmp(std::string(VELOMIRE_SOURCE_DIR) + "/res/bitmap130.bmp");
-    const auto dialShows = [&] {
-        const e2e::Picture shown = display.capture(1126, 4, 150, 150);
-        return shown.at(8, 75) == face.at(8, 75) && shown.at(141, 75) == face.at(141, 75);
-    };
-    for (const char* before : {"", "openbox --restart"}) {
-        if (*before) {
-            display.x(before);
-            e2e::run("sleep 1");
-        }
-        EXPECT_NE(clock.property("_NET_WM_DESKTOP").find("= 4294967295"), std::string::npos)
-            << before << ": " << clock.property("_NET_WM_DESKTOP");
-        if (windowManagerSupports("_NET_WM_STATE_STICKY")) {
-            EXPECT_NE(clock.property("_NET_WM_STATE").find("_NET_WM_STATE_STICKY"), std::string::npos)
-                << before << ": " << clock.property("_NET_WM_STATE");
-        }
-        display.x("wmctrl -s 1");
-        ASSERT_TRUE(e2e::eventually(
-            [&] { return display.x("xprop -root _NET_CURRENT_DESKTOP").find("= 1") != std::string::npos; }));
-        EXPECT_TRUE(e2e::eventually([&] {
-            return display.x("xwininfo -id " + std::to_string(clock.window())).find("IsViewable") != std::string::npos;
-        })) << before << ": not mapped on the second workspace";
-        EXPECT_TRUE(e2e::eventually(dialShows)) << before << ": the dial is not seen on the second workspace";
-        display.x("wmctrl -s 0");
-    }
+    expectOnEveryWorkspace(clock, "at the start");
+    display.x("openbox --restart");
+    e2e::run("sleep 1");
+    expectOnEveryWorkspace(clock, "after openbox --restart");
+    closeWithEsc(clock);
+}
+
+// The clock names no owner (WM_TRANSIENT_FOR: Qt would name its hidden leader
+// window, which window managers reject); the About box's activation as it
+// opens (which some window managers take as a reason to bring its owner to the
+// current workspace alone) and its close leave the clock on every workspace.
+TEST_F(ClockWindow, AfterTheAboutBoxHasBeenOpenTheClockIsStillOnEveryWorkspace) {
+    e2e::Clock clock(display, user);
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    ASSERT_TRUE(e2e::eventually([&] { return clock.geometry().x == 1126; }));
+    EXPECT_NE(clock.property("WM_TRANSIENT_FOR").find("not found"), std::string::npos)
+        << clock.property("WM_TRANSIENT_FOR");
+    const std::optional<Box> box = openAboutBox(clock);
+    ASSERT_TRUE(box.has_value()) << "no About box: " << clock.output();
+    display.x("xdotool mousemove " + std::to_string(box->place.x + 260) + " " + std::to_string(box->place.y + 75) +
+              " click 1");
+    ASSERT_TRUE(e2e::eventually([&] { return !aboutBox(clock).has_value(); })) << "the click left the box";
+    expectOnEveryWorkspace(clock, "after the About box");
     closeWithEsc(clock);
 }
 

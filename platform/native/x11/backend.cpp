@@ -1,10 +1,12 @@
 // X11: the window manager's requests through xcb on Qt's connection, and
 // pictures in memory shared with the X server.
+#include "platform/native/backend.h"
+
 #include <QWidget>
+#include <QWindow>
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
-#include "platform/native/backend.h"
 #include "platform/native/x11/shared_picture.h"
 #include "platform/native/x11/x11.h"
 
@@ -21,9 +23,22 @@ public:
 
     // Qt has no flags for these: the window tells the window manager itself.
     void PrepareWindow(QWidget& window, const WindowRole& role) override {
+        nameNoHiddenOwner(window);
         if (role.noTaskbarEntry) MarkSkipTaskbar(idOf(window));
         if (role.onEveryWorkspace) MarkOnEveryWorkspace(idOf(window));
     }
+
+    // A popup names the window it opens from as its owner, never Qt's hidden
+    // leader window (see nameNoHiddenOwner).
+    void ShowPopup(QWidget& popup, QWidget* parent) override {
+        if (parent) {
+            popup.winId();
+            popup.windowHandle()->setTransientParent(managedOwner(*parent));
+        }
+        Backend::ShowPopup(popup, parent);
+    }
+
+    void KeepOnEveryWorkspace(QWidget& window) override { AskOnEveryWorkspaceAgain(idOf(window)); }
 
     void KeepTitleEmpty(QWidget& window) override { ClearTitle(idOf(window)); }
 
@@ -53,6 +68,27 @@ public:
     bool DisplayLost() override {
         xcb_connection_t* connection = Connection();
         return connection && xcb_connection_has_error(connection);
+    }
+
+private:
+    // Qt names its hidden leader window as the owner (WM_TRANSIENT_FOR) of a
+    // tool window that has none, and window managers reject a window they do
+    // not manage (mutter warns at every window): a tool window without an
+    // owner is shown as a plain window of the tool windows' type.
+    static void nameNoHiddenOwner(QWidget& window) {
+        window.winId();
+        QWindow* handle = window.windowHandle();
+        if (handle->type() != Qt::Tool || handle->transientParent()) return;
+        handle->setFlags((handle->flags() & ~Qt::WindowType_Mask) | Qt::Window);
+        MarkUtility(idOf(window));
+    }
+
+    // The window a popup opens from, or the one that owns that popup in turn:
+    // a window the window manager manages.
+    static QWindow* managedOwner(QWidget& parent) {
+        QWindow* owner = parent.windowHandle();
+        while (owner && owner->transientParent()) owner = owner->transientParent();
+        return owner;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,28 +62,48 @@ bool WindowManagerSupports(xcb_connection_t* connection, xcb_atom_t feature) {
     return supported;
 }
 
+namespace {
+
+// A request to the window manager about one of our windows (EWMH's client
+// messages to the root window), as from an application.
+void sendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
+                         const std::uint32_t (&data)[5]) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(std::begin(data), std::end(data), event.data.data32);
+    xcb_send_event(connection, 0, Root(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+constexpr std::uint32_t kFromApplication = 1;
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+
+}  // namespace
+
 bool RequestMoveResize(xcb_window_t window, int x, int y, std::uint32_t direction, std::uint32_t button) {
     xcb_connection_t* connection = Connection();
     if (!connection) return false;
     const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
     if (!WindowManagerSupports(connection, moveResize)) return false;
-    constexpr std::uint32_t kFromApplication = 1;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = moveResize;
-    event.data.data32[0] = static_cast<std::uint32_t>(x);
-    event.data.data32[1] = static_cast<std::uint32_t>(y);
-    event.data.data32[2] = direction;
-    event.data.data32[3] = button;
-    event.data.data32[4] = kFromApplication;
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_send_event(connection, 0, Root(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    sendToWindowManager(
+        connection, window, moveResize,
+        {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), direction, button, kFromApplication});
     return true;
+}
+
+void AskOnEveryWorkspaceAgain(xcb_window_t window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    constexpr std::uint32_t kAdd = 1;
+    sendToWindowManager(connection, window, Atom(connection, "_NET_WM_DESKTOP"), {kAllDesktops, kFromApplication});
+    sendToWindowManager(connection, window, Atom(connection, "_NET_WM_STATE"),
+                        {kAdd, Atom(connection, "_NET_WM_STATE_STICKY"), 0, kFromApplication});
 }
 
 namespace {
@@ -107,10 +128,18 @@ void MarkSkipTaskbar(xcb_window_t window) {
 void MarkOnEveryWorkspace(xcb_window_t window) {
     xcb_connection_t* connection = Connection();
     if (!connection) return;
-    constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, "_NET_WM_DESKTOP"),
                         XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
     appendStates(connection, window, {"_NET_WM_STATE_STICKY"});
+    xcb_flush(connection);
+}
+
+void MarkUtility(xcb_window_t window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    const xcb_atom_t utility = Atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &utility);
     xcb_flush(connection);
 }
 

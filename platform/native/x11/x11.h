@@ -31,6 +31,15 @@ void MarkSkipTaskbar(xcb_window_t window);
 // restart) reads them again.
 void MarkOnEveryWorkspace(xcb_window_t window);
 
+// Asks again for the mapped window to be shown on every workspace: a window
+// manager may take it off (mutter moves the owners of an activated window to
+// the current workspace alone).
+void AskOnEveryWorkspaceAgain(xcb_window_t window);
+
+// Marks the window as a utility window (_NET_WM_WINDOW_TYPE_UTILITY), the
+// type Qt gives its tool windows; before it is mapped.
+void MarkUtility(xcb_window_t window);
+
 // Qt puts the program's name in _NET_WM_NAME when a title is empty: an empty
 // title must stay empty.
 void ClearTitle(xcb_window_t window);
