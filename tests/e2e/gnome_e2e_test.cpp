@@ -104,6 +104,13 @@ protected:
         return box;
     }
 
+    // No window since the test began named as its owner (WM_TRANSIENT_FOR) a
+    // window mutter does not manage: mutter logs each one.
+    void expectNoOwnerRejected() const {
+        const std::string log = shell->log(logStart);
+        EXPECT_EQ(log.find("Invalid WM_TRANSIENT_FOR"), std::string::npos) << log;
+    }
+
     // The area round the clock at x, y (and its menu when open), kept beside
     // the other tests' pictures (docs/ shows them).
     void keepPicture(const std::string& name, int x, int y, bool menu) const {
@@ -200,8 +207,8 @@ TEST_F(OnGnome, TheMenuOpensAtTheRightPressEscClosesItAndAClickChooses) {
     EXPECT_EQ(user.settings().at("Sound"), "1");
 }
 
-// The tool tip, a window of the clock's own titled with its text, shows below
-// the resting pointer.
+// The tool tip, a window of the clock's own titled with its text and owned by
+// the clock, shows below the resting pointer.
 TEST_F(OnGnome, TheToolTipShowsBelowTheRestingPointer) {
     ASSERT_TRUE(startClockAt(300, 200));
     const auto tip = [&]() -> std::optional<ShellWindow> {
@@ -218,11 +225,13 @@ TEST_F(OnGnome, TheToolTipShowsBelowTheRestingPointer) {
     EXPECT_LT(shown->frame.y, 275 + 60);
     const e2e::Picture seen = shell->capture({shown->frame.x, shown->frame.y, shown->frame.width, shown->frame.height});
     EXPECT_FALSE(isBackground(seen.at(seen.width() / 2, seen.height() / 2))) << "the tip not on the screen";
+    EXPECT_EQ(shown->transientFor, "Velomire");
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
+    expectNoOwnerRejected();
 }
 
-// The About box is transient for the clock, which names no window mutter
-// rejects; its activation must not take the clock off the other workspaces
+// The About box is transient for the clock, and neither the clock nor its menu
+// names a window mutter rejects; the box's activation must not take the clock off the other workspaces
 // (mutter moves an activated transient's owner to the current workspace).
 TEST_F(OnGnome, AfterTheAboutBoxTheClockIsStillOnEveryWorkspace) {
     ASSERT_TRUE(startClockAt(300, 200));
@@ -246,8 +255,7 @@ TEST_F(OnGnome, AfterTheAboutBoxTheClockIsStillOnEveryWorkspace) {
     shell->showWorkspace(0);
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
 
-    const std::string log = shell->log(logStart);
-    EXPECT_EQ(log.find("Invalid WM_TRANSIENT_FOR"), std::string::npos) << log;
+    expectNoOwnerRejected();
     EXPECT_EQ(clock->output(), "") << "the clock warned";
 }
 
