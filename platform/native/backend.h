@@ -91,6 +91,9 @@ public:
     virtual bool StartMove(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal);
     // The system's own keyboard move; false when it offers none.
     virtual bool StartKeyboardMove(QWidget& /*window*/, QPoint /*cursor*/) { return false; }
+    // Whether a window may take the pointer and the keyboard for our own
+    // move (Wayland lets only popups grab).
+    virtual bool WindowsGrabInput() { return true; }
 
     // Null: pictures reach the screen through repaints. With alpha, for a
     // window drawn with alpha.

@@ -2,6 +2,8 @@
 // shell, the frameless windows are overlays the program places and moves
 // itself; elsewhere, and for framed windows, a plain toplevel, which the
 // compositor places and moves and tells nothing of where it is.
+#include "platform/native/backend.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/native/backend.h"
 #include "platform/native/wayland/layer_shell.h"
 
 namespace platform::native::wayland {
@@ -22,6 +23,7 @@ namespace {
 class WaylandBackend final : public Backend {
 public:
     bool PlaceReported(const QWidget&) override { return false; }
+    bool WindowsGrabInput() override { return false; }
 };
 
 bool isOverlay(const QWidget& window) { return window.windowFlags() & Qt::BypassWindowManagerHint; }
@@ -29,6 +31,7 @@ bool isOverlay(const QWidget& window) { return window.windowFlags() & Qt::Bypass
 class LayerShellBackend final : public Backend {
 public:
     bool GivesRoleItself(const WindowRole& role) override { return role.frameless; }
+    bool WindowsGrabInput() override { return false; }
 
     void ShowWindow(QWidget& window) override {
         window.show();
@@ -56,7 +59,7 @@ public:
     // its margins, from where the pointer is now.
     bool StartMove(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal) override {
         if (!isOverlay(window)) return Backend::StartMove(window, pressGlobal, pointerGlobal);
-        return DragOverlay(window, window.pos() + (pointerGlobal - pressGlobal));
+        return DragOverlay(window, pressGlobal, pointerGlobal);
     }
 };
 
