@@ -1,5 +1,6 @@
 #include "sway.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,6 +70,16 @@ std::string Sway::message(const std::string& arguments) const {
         if (entry.is_socket() && entry.path().filename().string().rfind("sway-ipc", 0) == 0)
             return run(asClient("SWAYSOCK='" + entry.path().string() + "' swaymsg " + arguments));
     return "";
+}
+
+void Sway::end(int signal) {
+    if (signal)
+        ::kill(m_pid, signal);
+    else
+        message("exit 2>/dev/null");  // it answers no more
+    if (!waitFor(m_pid, std::chrono::seconds(10))) stop(m_pid);
+    ::kill(-m_pid, SIGKILL);  // what it started and left behind
+    m_pid = -1;
 }
 
 std::string Sway::toplevels() const { return run(asClient(VELOMIRE_TEST_TOPLEVEL_LIST)); }

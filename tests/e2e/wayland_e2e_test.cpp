@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -368,6 +369,57 @@ TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
     EXPECT_EQ(at->y, 300);
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"500", "300"}));
 }
+
+// The compositor going away is the display going away: whether the session
+// ends (a log-out), sway is told to end, or it dies, and whatever the clock is
+// doing then, the place it was moved to is saved.
+struct CompositorEnd {
+    const char* name;
+    int signal;  // 0: a log-out
+    enum { Idle, MenuOpen, MidDrag } clock;
+};
+
+void PrintTo(const CompositorEnd& end, std::ostream* out) { *out << end.name; }
+
+class SwayEnds : public OnSway, public ::testing::WithParamInterface<CompositorEnd> {};
+
+TEST_P(SwayEnds, TheClockEndsAndKeepsItsNewPlace) {
+    ASSERT_TRUE(startRoundClock());
+    VirtualInput input(sway);
+    std::optional<e2e::Picture> shot;
+    if (GetParam().clock == CompositorEnd::MidDrag) {
+        input("move 375 275");
+        input("press left", 100ms);
+        for (int step = 1; step <= 10; ++step) input("move " + std::to_string(375 + 10 * step) + " 275", 30ms);
+    } else {
+        input.drag(375, 275, 200, 100);
+    }
+    const std::optional<e2e::Geometry> at = roundAt(shot);
+    ASSERT_TRUE(at.has_value()) << clock->output();
+    ASSERT_NE(at->x, 300) << "the drag did not move the clock";
+    if (GetParam().clock == CompositorEnd::MenuOpen) {
+        input("move " + std::to_string(at->x + 75) + " " + std::to_string(at->y + 75));
+        input("click right");
+        ASSERT_TRUE(e2e::eventually([&] { return !isBackground(sway.capture().at(at->x + 200, at->y + 100)); }, 10s))
+            << "no menu";
+    }
+
+    sway.end(GetParam().signal);
+    const auto code = clock->waitForExit(10s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end";
+    EXPECT_EQ(*code, 1) << "ended in order, not by a crash: " << clock->output();
+    auto saved = user.settings();
+    EXPECT_EQ((Place{saved["X"], saved["Y"]}), (Place{std::to_string(at->x), std::to_string(at->y)}))
+        << clock->output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, SwayEnds,
+    ::testing::Values(CompositorEnd{"ALogOutWithTheClockIdle", 0, CompositorEnd::Idle},
+                      CompositorEnd{"ALogOutMidDrag", 0, CompositorEnd::MidDrag},
+                      CompositorEnd{"TermWithTheMenuOpen", SIGTERM, CompositorEnd::MenuOpen},
+                      CompositorEnd{"KilledMidDrag", SIGKILL, CompositorEnd::MidDrag}),
+    [](const ::testing::TestParamInfo<CompositorEnd>& info) { return std::string(info.param.name); });
 
 // The menu's part right of the clock, from the press at 375,275 down: opaque
 // and in the menu's own colours. A picture the compositor blended would show

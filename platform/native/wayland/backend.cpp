@@ -2,11 +2,11 @@
 // shell, the frameless windows are overlays the program places and moves
 // itself; elsewhere, and for framed windows, a plain toplevel, which the
 // compositor places and moves and tells nothing of where it is.
-#include "platform/native/backend.h"
-
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QWidget>
+#include <qpa/qplatformnativeinterface.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,24 +14,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <wayland-client.h>
 
+#include "platform/native/backend.h"
 #include "platform/native/wayland/layer_shell.h"
 
 namespace platform::native::wayland {
 namespace {
 
-class WaylandBackend final : public Backend {
+class WaylandBackend : public Backend {
 public:
     bool PlaceReported(const QWidget&) override { return false; }
     bool WindowsGrabInput() override { return false; }
+
+    // Qt ends the process when the compositor goes away (at a log-out, or
+    // when it dies), as it does when an X server goes.
+    bool DisplayLost() override {
+        auto* display = static_cast<wl_display*>(
+            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+        return display && wl_display_get_error(display) != 0;
+    }
 };
 
 bool isOverlay(const QWidget& window) { return window.windowFlags() & Qt::BypassWindowManagerHint; }
 
-class LayerShellBackend final : public Backend {
+class LayerShellBackend final : public WaylandBackend {
 public:
     bool GivesRoleItself(const WindowRole& role) override { return role.frameless; }
-    bool WindowsGrabInput() override { return false; }
 
     void ShowWindow(QWidget& window) override {
         window.show();
