@@ -147,6 +147,8 @@ void KWin::showDesktop(int desktop) const { call("/KWin", "org.kde.KWin.setCurre
 
 void KWin::endSession() { ::kill(m_session, SIGTERM); }
 
+void KWin::kill() { ::kill(-m_pid, SIGKILL); }
+
 bool KWin::running() {
     if (m_pid > 0 && waitFor(m_pid, std::chrono::milliseconds(0))) m_pid = -1;
     return m_pid > 0;

@@ -41,6 +41,8 @@ public:
     void showDesktop(int desktop) const;
     // Ends the session, and KWin with it, as at a log-out.
     void endSession();
+    // Kills KWin, its session bus and Xwayland at once, as when it dies.
+    void kill();
     // Whether KWin still runs.
     bool running();
     std::string log() const;

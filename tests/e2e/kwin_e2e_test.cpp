@@ -279,6 +279,23 @@ TEST_F(OnKWin, TheAboutBoxShowsShapedAndAClickClosesIt) {
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
 }
 
+// KWin's close of the About box's overlay closes the box alone: the clock,
+// which the box held disabled, answers again.
+TEST_F(OnKWin, AltF4OnTheAboutBoxClosesItAlone) {
+    ASSERT_TRUE(startRoundClock());
+    FakeInput input(*kwin);
+    ASSERT_TRUE(openAboutBox(input)) << "no About box: " << clock->output();
+    // A press gives the box the keyboard; it closes at the release alone.
+    input("move 828 568");
+    input("press left");
+    input("key Alt+F4");
+    EXPECT_TRUE(e2e::eventually([&] { return !aboutPanelShown(); }, 5s)) << "Alt+F4 left the box";
+    input("release left");
+    ASSERT_TRUE(openMenu(input)) << "the clock does not answer: " << clock->output();
+    input.keys({"Escape"});
+    EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
+}
+
 // Alt+F4 on the clock is KDE's Close Window, which KWin sends its overlay:
 // the clock ends as on X11, its new place saved.
 TEST_F(OnKWin, AltF4ClosesTheClockAndSavesItsPlace) {
@@ -293,6 +310,49 @@ TEST_F(OnKWin, AltF4ClosesTheClockAndSavesItsPlace) {
     EXPECT_EQ(user.settings().at("X"), "500");
     EXPECT_EQ(user.settings().at("Y"), "300");
 }
+
+// ---- KWin going away ----
+
+// KWin going away is the display going away: at a log-out, or when it dies
+// in the middle of a drag, the place the clock was moved to is saved.
+struct KWinEnd {
+    const char* name;
+    bool loggedOut;  // else killed mid-drag
+};
+
+void PrintTo(const KWinEnd& end, std::ostream* out) { *out << end.name; }
+
+class KWinEnds : public ::testing::TestWithParam<KWinEnd> {};
+
+TEST_P(KWinEnds, TheClockEndsAndKeepsItsNewPlace) {
+    e2e::KWin kwin;
+    const e2e::Display xwayland{e2e::ExistingServer{kwin.xDisplay()}};
+    e2e::User user;
+    user.writeSettings(e2e::settingsAt(300, 200, 0));
+    e2e::Clock clock(xwayland, user, kwin.clientEnvironment());
+    ASSERT_TRUE(e2e::eventually([&] { return !isBackground(kwin.capture().at(375, 275)); }, 15s)) << clock.output();
+    FakeInput input(kwin);
+    if (GetParam().loggedOut) {
+        input.drag(Device::Mouse, 375, 275, 200, 100);
+    } else {
+        input("move 375 275");
+        input("press left", 100ms);
+        for (int step = 1; step <= 10; ++step) input("by 20 10", 30ms);
+    }
+    ASSERT_TRUE(e2e::eventually([&] { return !isBackground(kwin.capture().at(575, 375)); }, 10s))
+        << "the drag did not move the clock";
+
+    GetParam().loggedOut ? kwin.endSession() : kwin.kill();
+    const auto code = clock.waitForExit(10s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end";
+    EXPECT_EQ(*code, 1) << "ended in order, not by a crash: " << clock.output();
+    auto saved = user.settings();
+    EXPECT_EQ((Place{saved["X"], saved["Y"]}), (Place{"500", "300"})) << clock.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, KWinEnds,
+                         ::testing::Values(KWinEnd{"ALogOutAfterADrag", true}, KWinEnd{"KWinKilledMidDrag", false}),
+                         [](const ::testing::TestParamInfo<KWinEnd>& info) { return std::string(info.param.name); });
 
 // ---- Drags by every kind of pointing device ----
 
