@@ -9,7 +9,8 @@
 //   (no task-bar entry, every workspace, an empty title), whether the backend
 //   gives a frameless window its role itself, showing and moving it, whether
 //   the system tells a window where it is;
-// - the interactive moves, by the mouse and by the keyboard;
+// - the interactive moves, by the mouse and by the keyboard, and whether a
+//   window may grab the input for our own;
 // - presentation: a picture the display reads straight from our memory, and
 //   whether anybody can see the window;
 // - popups (menus and tool tips): showing one over the window it opens from;
