@@ -119,14 +119,14 @@ std::string KWin::call(const std::string& objectPath, const std::string& method,
 std::string KWin::windows() const {
     const std::string mark = "velomire-windows-" + std::to_string(++m_listings);
     const std::string script = m_root + "/" + mark + ".js";
+    const std::string flags = "['skipTaskbar', 'skipSwitcher', 'skipPager', 'onAllDesktops']";
     writeFile(script,
               "for (const w of workspace.clientList()) {\n"
               "    const g = w.frameGeometry;\n"
               "    print('" +
-                  mark +
-                  "\\t' + [w.caption, w.resourceClass, w.skipTaskbar ? 'skipTaskbar' : '',\n"
-                  "        w.onAllDesktops ? 'onAllDesktops' : '', g.x + ',' + g.y + ' ' + g.width + 'x' + g.height]"
-                  ".join('\\t'));\n"
+                  mark + "\\t' + [w.caption, w.resourceClass, " + flags +
+                  ".filter(flag => w[flag]).join(' '),\n"
+                  "        g.x + ',' + g.y + ' ' + g.width + 'x' + g.height].join('\\t'));\n"
                   "}\n"
                   "print('" +
                   mark + "\\tend');\n");

@@ -34,8 +34,9 @@ public:
     // The whole workspace, as KWin's screenshot service takes it.
     Picture capture() const;
     // KWin's windows, as its scripts see them: one line each, the caption, the
-    // resource class, "skipTaskbar" and "onAllDesktops" where so, and the
-    // frame's place and size as x,y wxh, separated by tabs.
+    // resource class, those of "skipTaskbar skipSwitcher skipPager
+    // onAllDesktops" that hold, and the frame's place and size as x,y wxh,
+    // separated by tabs.
     std::string windows() const;
     // Shows virtual desktop 1 or 2.
     void showDesktop(int desktop) const;

@@ -138,12 +138,11 @@ protected:
         input.clickAt(455, 317);
         return e2e::eventually([&] { return aboutPanelShown(); }, 10s);
     }
-
-    std::string saved() { return clock->output(); }
 };
 
 // The clock is no window a task bar lists: KWin's own list has it as its
-// overlay, skipped by the task bar and on every desktop. It stays above a
+// overlay, skipped by the task bar, the window switcher and the pager, and on
+// every desktop. It stays above a
 // window as large as the screen, and in sight on the other desktop.
 TEST_F(OnKWin, TheClockIsAnOverlayAtItsSavedPlaceRoundAboveWindowsOnEveryDesktopAndInNoTaskBar) {
     startClockAt(300, 200);
@@ -154,7 +153,8 @@ TEST_F(OnKWin, TheClockIsAnOverlayAtItsSavedPlaceRoundAboveWindowsOnEveryDesktop
     EXPECT_EQ(at->x, 300);
     EXPECT_EQ(at->y, 200);
     const std::string windows = kwin->windows();
-    EXPECT_NE(windows.find("\t\tskipTaskbar\tonAllDesktops\t300,200 150x150"), std::string::npos) << windows;
+    EXPECT_NE(windows.find("\t\tskipTaskbar skipSwitcher skipPager onAllDesktops\t300,200 150x150"), std::string::npos)
+        << windows;
 
     const pid_t window =
         e2e::spawn({"sh", "-c", kwin->asClient("weston-fullscreen -w 1280 -h 1024")}, {}, user.root(), "");
