@@ -10,7 +10,8 @@
 //   shown (every workspace), whether the backend
 //   gives a frameless window its role itself, showing and moving it, whether
 //   the system tells a window where it is;
-// - the interactive moves, by the mouse and by the keyboard;
+// - the interactive moves, by the mouse and by the keyboard, and whether a
+//   window may grab the input for our own;
 // - presentation: a picture the display reads straight from our memory, and
 //   whether anybody can see the window;
 // - popups (menus and tool tips): showing one over the window it opens from;
@@ -95,6 +96,9 @@ public:
     virtual bool StartMove(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal);
     // The system's own keyboard move; false when it offers none.
     virtual bool StartKeyboardMove(QWidget& /*window*/, QPoint /*cursor*/) { return false; }
+    // Whether a window may take the pointer and the keyboard for our own
+    // move (Wayland lets only popups grab).
+    virtual bool WindowsGrabInput() { return true; }
 
     // Null: pictures reach the screen through repaints. With alpha, for a
     // window drawn with alpha.

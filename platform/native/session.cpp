@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QWidget>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "platform/native/backend.h"
@@ -60,15 +63,34 @@ std::function<void()>& displayLostRescue() {
     return rescue;
 }
 
-// Qt ends the process with exit(1) when its display connection breaks; this
-// runs then, on the user-interface thread, while the program's objects still
-// live.
+// Qt ends the process when its display connection breaks; this runs then, on
+// the user-interface thread, while the program's objects still live.
 void rescueIfDisplayLost() {
-    if (!QApplication::instance() || !displayLostRescue() || !TheBackend().DisplayLost()) return;
+    static bool rescuing = false;
+    if (rescuing || !QApplication::instance() || QThread::currentThread() != qApp->thread() ||
+        !displayLostRescue() || !TheBackend().DisplayLost())
+        return;
+    rescuing = true;
     displayLostRescue()();
     // Nothing more can be shown; the animation thread must not meet the
     // destruction of the program's statics.
     std::_Exit(1);
+}
+
+QtMessageHandler g_qtMessages = nullptr;
+constexpr auto kRescueTime = std::chrono::seconds(3);
+
+// Qt's Wayland plugin meets a broken connection on a thread of its own, warns
+// and ends the process with _exit, past every exit handler: the rescue is
+// handed to the user-interface thread at the warning, and Qt's thread waits
+// for it, a while at most, should that thread be stuck.
+void rescueAtWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    g_qtMessages(type, context, message);
+    if (type != QtWarningMsg || !QApplication::instance()) return;
+    if (QThread::currentThread() == qApp->thread()) return rescueIfDisplayLost();
+    if (!displayLostRescue() || !TheBackend().DisplayLost()) return;
+    QMetaObject::invokeMethod(qApp, rescueIfDisplayLost, Qt::QueuedConnection);
+    std::this_thread::sleep_for(kRescueTime);
 }
 
 }  // namespace
@@ -102,12 +124,14 @@ void WhenSessionSaves(std::function<void()> onSave) {
 
 // Exit handlers run in the reverse order of their registration, mixed with the
 // destructors of statics: registered once a window shows, the rescue runs
-// while the windows' bookkeeping still lives.
+// while the windows' bookkeeping still lives. Qt's X11 plugin ends the
+// process with exit(1).
 void ArmDisplayLostRescue() {
     static bool armed = false;
     if (armed || !displayLostRescue()) return;
     armed = true;
     std::atexit(rescueIfDisplayLost);
+    g_qtMessages = qInstallMessageHandler(rescueAtWarning);
 }
 
 void WhenDisplayLost(std::function<void()> rescue) {

@@ -112,6 +112,7 @@ public:
     void beginKeyboardMove(QPoint cursor) {
         if (TheBackend().StartKeyboardMove(*this, cursor)) return;
         keyboardMove = KeyboardMove{true, pos(), std::nullopt};
+        if (!TheBackend().WindowsGrabInput()) return;
         grabMouse();
         grabKeyboard();
     }
@@ -204,6 +205,7 @@ private:
     void endKeyboardMove(bool putBack) {
         if (putBack) moveTo(keyboardMove.origin);
         keyboardMove = KeyboardMove{};
+        if (!TheBackend().WindowsGrabInput()) return;
         releaseKeyboard();
         releaseMouse();
     }
@@ -250,7 +252,8 @@ bool IsBridgeWidget(const QWidget* widget) { return dynamic_cast<const Widget*>(
 
 QWidget* WidgetOf(const Window& window) {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (IsBridgeWidget(widget) && window.NativeId() != 0 && widget->internalWinId() == window.NativeId()) return widget;
+        if (IsBridgeWidget(widget) && window.NativeId() != 0 && widget->internalWinId() == window.NativeId())
+            return widget;
     return nullptr;
 }
 

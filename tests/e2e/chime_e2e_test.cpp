@@ -5,12 +5,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <sstream>
 
@@ -26,8 +28,13 @@ using e2e::fakeTime;
 using e2e::kFakeTime;
 using RunningClock = e2e::ClockTest;
 
-// Onsets of sound in a recorded wave file: times in seconds from its start.
-std::vector<double> soundOnsets(const std::string& path) {
+// A recorded wave file's samples of its first channel, from -1 to 1.
+struct Wave {
+    unsigned rate = 44100;
+    std::vector<double> samples;
+};
+
+Wave readWave(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto u16 = [&](std::size_t at) {
@@ -66,16 +73,36 @@ std::vector<double> soundOnsets(const std::string& path) {
         }
         return static_cast<std::int32_t>(u32(p)) / 2147483648.0;
     };
+    Wave wave{rate, {}};
     const std::size_t frames = (b.size() - data) / frameBytes;
-    const std::size_t window = rate / 20;
+    for (std::size_t frame = 0; frame < frames; ++frame) wave.samples.push_back(sample(frame));
+    return wave;
+}
+
+// The recording's windows of 50 ms, one after another, each as the
+// function's result over its samples.
+template <class OfWindow>
+std::vector<double> windows(const Wave& wave, OfWindow ofWindow) {
+    const std::size_t window = wave.rate / 20;
+    std::vector<double> results;
+    for (std::size_t start = 0; start + window <= wave.samples.size(); start += window)
+        results.push_back(ofWindow(&wave.samples[start], window));
+    return results;
+}
+
+// Onsets of sound in a recorded wave file: times in seconds from its start.
+std::vector<double> soundOnsets(const std::string& path) {
+    const std::vector<double> loudness = windows(readWave(path), [](const double* samples, std::size_t count) {
+        double energy = 0;
+        for (std::size_t i = 0; i < count; ++i) energy += samples[i] * samples[i];
+        return std::sqrt(energy / count);
+    });
     std::vector<double> onsets;
     double quietSince = 0;
     bool sounding = false;
-    for (std::size_t start = 0; start + window <= frames; start += window) {
-        double energy = 0;
-        for (std::size_t f = start; f < start + window; ++f) energy += sample(f) * sample(f);
-        const double rms = std::sqrt(energy / window);
-        const double t = static_cast<double>(start) / rate;
+    for (std::size_t index = 0; index < loudness.size(); ++index) {
+        const double rms = loudness[index];
+        const double t = index / 20.0;
         if (rms > 0.02 && !sounding && t - quietSince >= 0.5) onsets.push_back(t);
         if (rms > 0.02) sounding = true;
         if (rms < 0.005) {
@@ -88,9 +115,10 @@ std::vector<double> soundOnsets(const std::string& path) {
 
 // A clock started at a fake time, with the sound server's output recorded from
 // just before its start.
-class Chime : public RunningClock {
+template <e2e::SoundServer::Kind kind>
+class ChimeOn : public RunningClock {
 protected:
-    e2e::SoundServer server{user};
+    e2e::SoundServer server{user, kind};
     std::optional<e2e::Recording> recording;
     std::optional<e2e::Clock> clock;
     std::chrono::steady_clock::time_point launched;
@@ -155,7 +183,41 @@ protected:
         run("sleep " + std::to_string(half));
         return closeAndListen();
     }
+
+    // Between chimes the clock holds nothing open on the sound server: the
+    // chime opens its stream, named as the clock's own and an event sound (so
+    // the desktop's system-sounds volume governs it), and lets it go once it
+    // has played out. No 50 ms of the output is away from zero on average, as
+    // a sound is not, and silence is not either.
+    void expectHeardAtHalfPastUnderItsOwnNameEndingInSilence() {
+        start("@2026-12-17 12:29:55");
+        run("sleep 3");
+        EXPECT_EQ(server.streams(), 0) << "a stream before the chime";
+        ASSERT_TRUE(e2e::eventually([&] { return server.runningStreams() == 1; }, 5s)) << "no chime";
+        const std::string playing = server.pactl("list sink-inputs");
+        EXPECT_NE(playing.find("application.name = \"Velomire\""), std::string::npos) << playing;
+        EXPECT_NE(playing.find("application.icon_name = \"velomire\""), std::string::npos) << playing;
+        EXPECT_NE(playing.find("media.role = \"event\""), std::string::npos) << playing;
+        run("sleep 5");  // the chime's 1.7 s and then some
+        EXPECT_EQ(server.streams(), 0) << server.pactl("list sink-inputs");
+        const std::vector<double> onsets = closeAndListen();
+        ASSERT_EQ(onsets.size(), 1u);
+        EXPECT_GT(onsets[0], 3.0) << "before the turn";
+        EXPECT_LT(onsets[0], 6.0) << "well after the turn";
+        const std::vector<double> means =
+            windows(readWave(recording->path()), [](const double* samples, std::size_t count) {
+                return std::accumulate(samples, samples + count, 0.0) / count;
+            });
+        const auto offset = std::max_element(means.begin(), means.end(), [](double a, double b) {
+            return std::abs(a) < std::abs(b);
+        });
+        ASSERT_NE(offset, means.end()) << "nothing recorded";
+        EXPECT_LT(std::abs(*offset), 0.05) << "at " << (offset - means.begin()) / 20.0 << " s of the recording";
+    }
 };
+using Chime = ChimeOn<e2e::SoundServer::Kind::PulseAudio>;
+using ChimeOnPipeWire = ChimeOn<e2e::SoundServer::Kind::PipeWire>;
+
 struct ChimeTime {
     const char* name;
     const char* startAt;
@@ -197,20 +259,14 @@ TEST_F(Chime, SoundOffSoundsNothing) {
 // desktop's system-sounds volume governs it), and lets it go once it has
 // played out.
 TEST_F(Chime, HeardAtHalfPastUnderItsOwnNameWithNoStreamLeftBetweenChimes) {
-    start("@2026-12-17 12:29:55");
-    run("sleep 3");
-    EXPECT_EQ(server.streams(), 0) << "a stream before the chime";
-    ASSERT_TRUE(e2e::eventually([&] { return server.runningStreams() == 1; }, 5s)) << "no chime";
-    const std::string playing = server.pactl("list sink-inputs");
-    EXPECT_NE(playing.find("application.name = \"Velomire\""), std::string::npos) << playing;
-    EXPECT_NE(playing.find("application.icon_name = \"velomire\""), std::string::npos) << playing;
-    EXPECT_NE(playing.find("media.role = \"event\""), std::string::npos) << playing;
-    run("sleep 5");  // the chime's 1.7 s and then some
-    EXPECT_EQ(server.streams(), 0) << server.pactl("list sink-inputs");
-    const std::vector<double> onsets = closeAndListen();
-    ASSERT_EQ(onsets.size(), 1u);
-    EXPECT_GT(onsets[0], 3.0) << "before the turn";
-    EXPECT_LT(onsets[0], 6.0) << "well after the turn";
+    expectHeardAtHalfPastUnderItsOwnNameEndingInSilence();
+}
+
+// pipewire-pulse fills a stream's underrun with zero bytes, which would be
+// full negative for unsigned 8-bit samples: a click after the chime, and other
+// programs' sound clipped meanwhile.
+TEST_F(ChimeOnPipeWire, HeardAtHalfPastUnderItsOwnNameEndingInSilenceWithNoStreamLeft) {
+    expectHeardAtHalfPastUnderItsOwnNameEndingInSilence();
 }
 
 // A server gone in the middle of a chime and back later: the clock runs on and

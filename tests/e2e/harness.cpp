@@ -17,16 +17,12 @@
 
 namespace e2e {
 
-namespace {
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
-
-}  // namespace
 
 pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
             const std::string& directory, const std::string& log, int keepFd) {
@@ -107,6 +103,17 @@ void Picture::save(const std::string& pngPath) const {
     std::filesystem::remove(ppm);
 }
 
+Picture ppmPicture(const std::string& ppm) {
+    std::istringstream header(ppm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    if (magic != "P6" || ppm.size() < start + static_cast<std::size_t>(width) * height * 3) return Picture(0, 0, {});
+    return Picture(width, height,
+                   std::vector<unsigned char>(ppm.begin() + static_cast<std::ptrdiff_t>(start), ppm.end()));
+}
+
 namespace {
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
@@ -175,9 +182,9 @@ void writeBmp(const std::string& path, const Bitmap& bitmap) {
 Display::Display(const std::string& screen) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-    m_xvfb = spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten",
-                    "tcp", "-noreset"},
-                   {}, "", "", pipeFds[1]);
+    m_xvfb = spawn(
+        {"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+        "", "", pipeFds[1]);
     ::close(pipeFds[1]);
     std::string number;
     char c;

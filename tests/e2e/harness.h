@@ -21,6 +21,13 @@ namespace e2e {
 // Runs a shell command line on the given display; returns its standard output.
 std::string run(const std::string& command, int* exitCode = nullptr);
 
+// The whole file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+// Runs the command after it as the unprivileged user the compositors run as
+// (sway refuses root).
+inline const std::vector<std::string> kAsNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+
 // Starts a program in its own process group, with output appended to a log file
 // (none when empty), keeping only the file descriptor keepFd open.
 pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
@@ -48,6 +55,9 @@ private:
     int m_width, m_height;
     std::vector<unsigned char> m_rgb;
 };
+
+// A binary PPM (P6) as a picture; an empty picture where it is none.
+Picture ppmPicture(const std::string& ppm);
 
 // A picture read from a BMP file (8-bit palettised or 24-bit, as our art and the
 // tests' own fixtures are), or one to write as a 24-bit BMP.

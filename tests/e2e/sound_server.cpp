@@ -28,7 +28,7 @@ int countStreams(const std::string& listing, bool runningOnly) {
 
 }  // namespace
 
-SoundServer::SoundServer(const User& user) : m_user(user) { start(); }
+SoundServer::SoundServer(const User& user, Kind kind) : m_user(user), m_kind(kind) { start(); }
 
 SoundServer::~SoundServer() { kill(); }
 
@@ -36,14 +36,28 @@ SoundServer::~SoundServer() { kill(); }
 // skip the silence between sounds: a silent stream of the harness's own keeps
 // it running, so a recording's time is the wall clock's.
 
-void SoundServer::start() {
+pid_t SoundServer::startServer() const {
+    const std::string log = m_user.root() + "/sound-server.log";
+    if (m_kind == Kind::PipeWire)
+        return spawn({"dbus-run-session", "--", "sh", "-c",
+                      "pipewire & until [ -S \"$XDG_RUNTIME_DIR/pipewire-0\" ]; do sleep 0.05; done; "
+                      "wireplumber & exec pipewire-pulse"},
+                     serverEnvironment(m_user), m_user.root(), log);
     // No cookie: the user's own folder keeps others out.
-    m_pid = spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--log-target=stderr",
-                   "-L", "module-native-protocol-unix auth-anonymous=1", "-L", "module-null-sink sink_name=out",
-                   "-L", "module-always-sink"},
-                  serverEnvironment(m_user), m_user.root(), m_user.root() + "/pulseaudio.log");
+    return spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--log-target=stderr", "-L",
+                  "module-native-protocol-unix auth-anonymous=1", "-L", "module-null-sink sink_name=out", "-L",
+                  "module-always-sink"},
+                 serverEnvironment(m_user), m_user.root(), log);
+}
+
+void SoundServer::start() {
+    m_pid = startServer();
     if (!eventually([this] { return pactl("info").find("Server Name") != std::string::npos; }, std::chrono::seconds(10)))
         throw std::runtime_error("the sound server did not start");
+    if (m_kind == Kind::PipeWire) {
+        pactl("load-module module-null-sink sink_name=out");
+        pactl("set-default-sink out");
+    }
     m_keepRunning = spawn({"sh", "-c", "exec " + clientPrefix() + "pacat --playback --raw --format=s16le --rate=44100 "
                                                                  "--channels=1 --latency-msec=50 /dev/zero"},
                           {}, "", "");

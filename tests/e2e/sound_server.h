@@ -1,5 +1,7 @@
-// A private PulseAudio server with one null sink, in a user's runtime folder,
-// where a desktop's sound server is found; and recordings of what it plays.
+// A private sound server with one null sink, in a user's runtime folder,
+// where a desktop's sound server is found: PulseAudio, or PipeWire with its
+// PulseAudio service (and its session manager, on a session bus of its own);
+// and recordings of what it plays.
 #pragma once
 
 #include <sys/types.h>
@@ -14,8 +16,10 @@ namespace e2e {
 
 class SoundServer {
 public:
+    enum class Kind { PulseAudio, PipeWire };
+
     // Starts it and waits until it answers.
-    explicit SoundServer(const User& user);
+    explicit SoundServer(const User& user, Kind kind = Kind::PulseAudio);
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -33,7 +37,10 @@ public:
     std::string clientPrefix() const;
 
 private:
+    pid_t startServer() const;
+
     const User& m_user;
+    const Kind m_kind;
     pid_t m_pid = -1;
     pid_t m_keepRunning = -1;
 };

@@ -1,5 +1,6 @@
 #include "sway.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,19 +9,6 @@
 #include <stdexcept>
 
 namespace e2e {
-
-namespace {
-
-const std::vector<std::string> kAsNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-}  // namespace
 
 Sway::Sway(int outputs) {
     char pattern[] = "/tmp/velomire-sway-XXXXXX";
@@ -52,7 +40,7 @@ Sway::Sway(int outputs) {
     m_pid = spawn(argv, {}, m_root, m_root + "/sway.log");
     if (!eventually([&] { return std::filesystem::exists(displayFile); }, std::chrono::seconds(15)))
         throw std::runtime_error("sway did not start: " + log());
-    m_xDisplay = readAll(displayFile);
+    m_xDisplay = readFile(displayFile);
     m_xDisplay.erase(m_xDisplay.find_last_not_of("\n") + 1);
 }
 
@@ -84,22 +72,24 @@ std::string Sway::message(const std::string& arguments) const {
     return "";
 }
 
+void Sway::end(int signal) {
+    if (signal)
+        ::kill(m_pid, signal);
+    else
+        message("exit 2>/dev/null");  // it answers no more
+    if (!waitFor(m_pid, std::chrono::seconds(10))) stop(m_pid);
+    ::kill(-m_pid, SIGKILL);  // what it started and left behind
+    m_pid = -1;
+}
+
 std::string Sway::toplevels() const { return run(asClient(VELOMIRE_TEST_TOPLEVEL_LIST)); }
 
 Picture Sway::capture() const {
     const std::string shot = m_root + "/shot.ppm";
     run(asClient("grim -t ppm '" + shot + "' 2>/dev/null"));
-    const std::string ppm = readAll(shot);
-    std::istringstream header(ppm);
-    std::string magic;
-    int width = 0, height = 0, maximum = 0;
-    header >> magic >> width >> height >> maximum;
-    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
-    if (magic != "P6" || ppm.size() < start + static_cast<std::size_t>(width) * height * 3) return Picture(0, 0, {});
-    return Picture(width, height,
-                   std::vector<unsigned char>(ppm.begin() + static_cast<std::ptrdiff_t>(start), ppm.end()));
+    return ppmPicture(readFile(shot));
 }
 
-std::string Sway::log() const { return readAll(m_root + "/sway.log"); }
+std::string Sway::log() const { return readFile(m_root + "/sway.log"); }
 
 }  // namespace e2e

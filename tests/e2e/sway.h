@@ -34,6 +34,8 @@ public:
     // The toplevels a task bar lists (the foreign toplevel manager's): one
     // line each, the app_id, a tab, the title.
     std::string toplevels() const;
+    // Ends sway: by `signal`, or as a log-out does (swaymsg exit) with none.
+    void end(int signal = 0);
     // The whole output, as grim takes it.
     Picture capture() const;
     std::string log() const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -11,9 +12,16 @@
 #include <tuple>
 
 #include "clock_fixture.h"
+#include "overlay_checks.h"
 #include "sway.h"
 
 using namespace std::chrono_literals;
+using e2e::backgroundOutsideTheCircle;
+using e2e::crop;
+using e2e::kInsideTheCircle;
+using e2e::sameInsideTheCircle;
+using e2e::settingsAt;
+using e2e::shownAt;
 
 namespace {
 
@@ -68,41 +76,11 @@ TEST(WaylandSession, WithoutAnXServerOrAnAnsweringCompositorTheClockSaysSoAndEnd
 
 bool isBackground(e2e::Rgb c) { return c == e2e::Compositor::kBackground; }
 
-std::string settingsAt(int x, int y, int sound) {
-    return "[Settings]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nSound=" + std::to_string(sound) +
-           "\n";
-}
-
 // The output's colour as it is or under a compositor's shadow: darker, never
 // black, white or the clock's own.
 bool isBackgroundOrShadow(e2e::Rgb c) {
     const e2e::Rgb b = e2e::Compositor::kBackground;
     return c == b || (c.b <= b.b && c.b > 2 * c.r - 8 && c.b > c.g && c.r + c.g + c.b > 24);
-}
-
-// Where the clock shows on the output: the box around what is not background.
-std::optional<e2e::Geometry> shownAt(const e2e::Picture& shot, bool (*background)(e2e::Rgb) = isBackground) {
-    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (!background(shot.at(x, y))) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    if (right < 0) return std::nullopt;
-    return e2e::Geometry{left, top, right - left + 1, bottom - top + 1};
-}
-
-// Pixels more than a pixel outside the clock's circle that show the output.
-std::pair<int, int> backgroundOutsideTheCircle(const e2e::Picture& shot, const e2e::Geometry& at) {
-    int checked = 0, matched = 0;
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 150; ++x)
-            if (std::hypot(x + 0.5 - 75, y + 0.5 - 75) > 76) {
-                ++checked;
-                matched += isBackgroundOrShadow(shot.at(at.x + x, at.y + y));
-            }
-    return {checked, matched};
 }
 
 // The clock shows whole on the output, with the output's colour all round it
@@ -117,7 +95,7 @@ void expectRoundOnTheOutput(Capture capture, const std::string& path) {
             shot = capture();
             at = shownAt(*shot, isBackgroundOrShadow);
             if (!at || at->width != 150 || at->height != 150) return false;
-            std::tie(checked, matched) = backgroundOutsideTheCircle(*shot, *at);
+            std::tie(checked, matched) = backgroundOutsideTheCircle(*shot, *at, isBackgroundOrShadow);
             return matched == checked;
         },
         15s);
@@ -188,7 +166,7 @@ TEST_F(NativeWayland, ThePictureIsOpaqueInsideTheRoundShape) {
     ASSERT_TRUE(e2e::eventually(
         [&] {
             shot = compositor.capture();
-            at = shownAt(*shot);
+            at = shownAt(*shot, isBackground);
             return at && at->width == 150 && at->height == 150;
         },
         15s))
@@ -226,7 +204,7 @@ TEST_F(NativeWayland, ThePictureIsOpaqueInsideTheRoundShape) {
 TEST_F(NativeWayland, ThePlaceTheCompositorDoesNotReportIsKeptAsSaved) {
     user.writeSettings("[Settings]\nX=300\nY=200\nSound=0\n");
     e2e::Clock clock(noX, user, compositor.clientEnvironment());
-    ASSERT_TRUE(e2e::eventually([&] { return shownAt(compositor.capture()).has_value(); }, 15s))
+    ASSERT_TRUE(e2e::eventually([&] { return shownAt(compositor.capture(), isBackground).has_value(); }, 15s))
         << "never shown: " << clock.output() << compositor.log();
     EXPECT_EQ(e2e::placeAtTheEnd(clock, user), (Place{"300", "200"}));
     EXPECT_EQ(user.settings().at("Sound"), "0");
@@ -234,45 +212,11 @@ TEST_F(NativeWayland, ThePlaceTheCompositorDoesNotReportIsKeptAsSaved) {
 
 // ---- Natively on sway, through the layer shell ----
 
-// The clock's own pixels in the circle that show as they did in `before`.
-int sameInsideTheCircle(const e2e::Picture& before, const e2e::Picture& after, const e2e::Geometry& at) {
-    int same = 0;
-    for (int y = 0; y < 150; ++y)
-        for (int x = 0; x < 150; ++x)
-            if (std::hypot(x + 0.5 - 75, y + 0.5 - 75) < 70)
-                same += before.at(at.x + x, at.y + y) == after.at(at.x + x, at.y + y);
-    return same;
-}
-constexpr int kInsideTheCircle = 15300;  // pixels within 70 of the centre, about
-
-// The part of a picture inside `area`.
-e2e::Picture crop(const e2e::Picture& picture, const e2e::Geometry& area) {
-    std::vector<unsigned char> rgb;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            const e2e::Rgb c = picture.at(x, y);
-            for (const int channel : {c.r, c.g, c.b}) rgb.push_back(static_cast<unsigned char>(channel));
-        }
-    return e2e::Picture(area.width, area.height, std::move(rgb));
-}
-
 // A pointer and a keyboard of the tests' own on sway's seat, driven a line at
 // a time (see the virtual input's commands), each followed by a pause.
-class VirtualInput {
+class VirtualInput : public e2e::InputClient {
 public:
-    explicit VirtualInput(const e2e::Sway& sway)
-        : m_pipe(::popen(sway.asClient(VELOMIRE_TEST_VIRTUAL_INPUT " >/dev/null").c_str(), "w")) {}
-    ~VirtualInput() {
-        if (m_pipe) ::pclose(m_pipe);
-    }
-    VirtualInput(const VirtualInput&) = delete;
-    VirtualInput& operator=(const VirtualInput&) = delete;
-
-    void operator()(const std::string& line, std::chrono::milliseconds pause = 300ms) {
-        std::fputs((line + "\n").c_str(), m_pipe);
-        std::fflush(m_pipe);
-        std::this_thread::sleep_for(pause);
-    }
+    explicit VirtualInput(const e2e::Sway& sway) : InputClient(sway.asClient(VELOMIRE_TEST_VIRTUAL_INPUT)) {}
 
     // A press of the left button at x, y, a move by dx, dy in twenty steps,
     // and the release.
@@ -283,9 +227,6 @@ public:
             (*this)("move " + std::to_string(x + dx * step / 20) + " " + std::to_string(y + dy * step / 20), 30ms);
         (*this)("release left");
     }
-
-private:
-    FILE* m_pipe;
 };
 
 // An X server answers too (sway's Xwayland), yet the layer shell comes first.
@@ -305,9 +246,10 @@ protected:
             [&] {
                 shot = sway.capture();
                 if (width > 0) shot = crop(*shot, {0, 0, width, shot->height()});
-                at = shownAt(*shot);
+                at = shownAt(*shot, isBackground);
                 return at && at->width == 150 && at->height == 150 &&
-                       backgroundOutsideTheCircle(*shot, *at).first == backgroundOutsideTheCircle(*shot, *at).second;
+                       backgroundOutsideTheCircle(*shot, *at, isBackgroundOrShadow).first ==
+                           backgroundOutsideTheCircle(*shot, *at, isBackgroundOrShadow).second;
             },
             15s);
         return round ? at : std::nullopt;
@@ -427,6 +369,57 @@ TEST_F(OnSway, ADragWithThePointerMovesTheClockAndTheNewPlaceIsSaved) {
     EXPECT_EQ(at->y, 300);
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"500", "300"}));
 }
+
+// The compositor going away is the display going away: whether the session
+// ends (a log-out), sway is told to end, or it dies, and whatever the clock is
+// doing then, the place it was moved to is saved.
+struct CompositorEnd {
+    const char* name;
+    int signal;  // 0: a log-out
+    enum { Idle, MenuOpen, MidDrag } clock;
+};
+
+void PrintTo(const CompositorEnd& end, std::ostream* out) { *out << end.name; }
+
+class SwayEnds : public OnSway, public ::testing::WithParamInterface<CompositorEnd> {};
+
+TEST_P(SwayEnds, TheClockEndsAndKeepsItsNewPlace) {
+    ASSERT_TRUE(startRoundClock());
+    VirtualInput input(sway);
+    std::optional<e2e::Picture> shot;
+    if (GetParam().clock == CompositorEnd::MidDrag) {
+        input("move 375 275");
+        input("press left", 100ms);
+        for (int step = 1; step <= 10; ++step) input("move " + std::to_string(375 + 10 * step) + " 275", 30ms);
+    } else {
+        input.drag(375, 275, 200, 100);
+    }
+    const std::optional<e2e::Geometry> at = roundAt(shot);
+    ASSERT_TRUE(at.has_value()) << clock->output();
+    ASSERT_NE(at->x, 300) << "the drag did not move the clock";
+    if (GetParam().clock == CompositorEnd::MenuOpen) {
+        input("move " + std::to_string(at->x + 75) + " " + std::to_string(at->y + 75));
+        input("click right");
+        ASSERT_TRUE(e2e::eventually([&] { return !isBackground(sway.capture().at(at->x + 200, at->y + 100)); }, 10s))
+            << "no menu";
+    }
+
+    sway.end(GetParam().signal);
+    const auto code = clock->waitForExit(10s);
+    ASSERT_TRUE(code.has_value()) << "the clock did not end";
+    EXPECT_EQ(*code, 1) << "ended in order, not by a crash: " << clock->output();
+    auto saved = user.settings();
+    EXPECT_EQ((Place{saved["X"], saved["Y"]}), (Place{std::to_string(at->x), std::to_string(at->y)}))
+        << clock->output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, SwayEnds,
+    ::testing::Values(CompositorEnd{"ALogOutWithTheClockIdle", 0, CompositorEnd::Idle},
+                      CompositorEnd{"ALogOutMidDrag", 0, CompositorEnd::MidDrag},
+                      CompositorEnd{"TermWithTheMenuOpen", SIGTERM, CompositorEnd::MenuOpen},
+                      CompositorEnd{"KilledMidDrag", SIGKILL, CompositorEnd::MidDrag}),
+    [](const ::testing::TestParamInfo<CompositorEnd>& info) { return std::string(info.param.name); });
 
 // The menu's part right of the clock, from the press at 375,275 down: opaque
 // and in the menu's own colours. A picture the compositor blended would show
@@ -657,7 +650,7 @@ TEST_F(OnSway, OnAnOutputAtTwiceTheDensityTheClockIsTwiceAsLargeAndSharp) {
     e2e::eventually(
         [&] {
             shot = sway.capture();
-            at = shownAt(*shot);
+            at = shownAt(*shot, isBackground);
             return at && at->width == 300 && at->height == 300;
         },
         15s);

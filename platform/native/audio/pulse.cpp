@@ -2,6 +2,11 @@
 // PulseAudio service too). Each voice's stream exists only while it sounds,
 // and is an event sound of the application: the desktop's system-sounds
 // volume and mute govern it.
+//
+// The server is never left to fill a gap: pipewire-pulse fills an underrun
+// with zero bytes, which unsigned 8-bit samples play as full negative (a
+// click, and other programs' sound clipped). So every stream carries signed
+// 16-bit samples, whose zero is silence, and ends as soon as it has drained.
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -31,10 +36,27 @@ private:
     pa_threaded_mainloop* m_loop;
 };
 
+// The stream's signed 16-bit samples for a buffer's bytes, widened from
+// unsigned 8-bit as a mixer would.
+std::vector<std::uint8_t> StreamSamples(const void* bytes, std::size_t size, bool eightBit) {
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    if (!eightBit) return {first, first + size};
+    std::vector<std::uint8_t> widened(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto sample = static_cast<std::uint16_t>((first[i] - 128) * 256);
+        widened[2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
+        widened[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
+    }
+    return widened;
+}
+
 class PulseVoice final : public AudioVoice {
 public:
-    PulseVoice(pa_threaded_mainloop* loop, pa_context* context, const pa_sample_spec& sampleFormat)
-        : m_loop(loop), m_context(context), m_sampleFormat(sampleFormat) {}
+    // Positions outside are bytes of the buffer; inside, bytes of the stream,
+    // `m_scale` times as many.
+    PulseVoice(pa_threaded_mainloop* loop, pa_context* context, const pa_sample_spec& sampleFormat, bool eightBit)
+        : m_loop(loop), m_context(context), m_sampleFormat(sampleFormat), m_eightBit(eightBit),
+          m_scale(eightBit ? 2 : 1) {}
     ~PulseVoice() override {
         LoopLock lock(m_loop);
         release();
@@ -43,8 +65,7 @@ public:
     // A playing voice reads on from where it was in the new samples.
     bool Upload(const void* bytes, std::size_t size) override {
         LoopLock lock(m_loop);
-        const auto* first = static_cast<const std::uint8_t*>(bytes);
-        m_samples.assign(first, first + size);
+        m_samples = StreamSamples(bytes, size, m_eightBit);
         return true;
     }
 
@@ -53,14 +74,14 @@ public:
         m_looping = looping;
         if (playing()) return true;
         release();
-        return start(fromByte);
+        return start(fromByte * m_scale);
     }
 
     std::size_t Stop() override {
         LoopLock lock(m_loop);
         const std::size_t reached = m_stream ? playedTo() : m_position;
         release();
-        return reached;
+        return reached / m_scale;
     }
 
     bool Playing() override {
@@ -72,11 +93,11 @@ public:
         LoopLock lock(m_loop);
         if (!playing()) return true;
         release();
-        return start(byte);
+        return start(byte * m_scale);
     }
 
 private:
-    bool playing() const { return m_stream && !m_drained && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }
+    bool playing() const { return m_stream && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)); }
 
     // Call with the loop locked.
     bool start(std::size_t fromByte) {
@@ -86,7 +107,7 @@ private:
         pa_proplist_free(properties);
         if (!m_stream) return false;
         m_position = m_startByte = std::min(fromByte, m_samples.size());
-        m_drained = m_draining = false;
+        m_draining = false;
         pa_stream_set_write_callback(m_stream, OnWritable, this);
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
@@ -145,21 +166,23 @@ private:
     }
 
     static void OnWritable(pa_stream*, std::size_t wanted, void* data) { static_cast<PulseVoice*>(data)->feed(wanted); }
+    // The operation holds the stream, so it may go here.
     static void OnDrained(pa_stream* stream, int, void* data) {
         auto& self = *static_cast<PulseVoice*>(data);
-        if (stream == self.m_stream) self.m_drained = true;
+        if (stream == self.m_stream) self.release();
     }
 
     pa_threaded_mainloop* const m_loop;
     pa_context* const m_context;
     const pa_sample_spec m_sampleFormat;
+    const bool m_eightBit;
+    const std::size_t m_scale;
     std::vector<std::uint8_t> m_samples;
     pa_stream* m_stream = nullptr;
     bool m_looping = false;
     std::size_t m_startByte = 0;  // where the stream began
     std::size_t m_position = 0;   // the next byte to write
     bool m_draining = false;
-    bool m_drained = false;
 };
 
 class PulseDevice final : public AudioDevice {
@@ -182,11 +205,11 @@ public:
     std::unique_ptr<AudioVoice> CreateVoice(int channels, int bitsPerSample, int samplesPerSecond) override {
         if (!AudioFormatSupported(channels, bitsPerSample)) return nullptr;
         pa_sample_spec sampleFormat{};
-        sampleFormat.format = bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+        sampleFormat.format = PA_SAMPLE_S16LE;
         sampleFormat.channels = static_cast<std::uint8_t>(channels);
         sampleFormat.rate = static_cast<std::uint32_t>(samplesPerSecond);
         if (!pa_sample_spec_valid(&sampleFormat)) return nullptr;
-        return std::make_unique<PulseVoice>(m_loop, m_context, sampleFormat);
+        return std::make_unique<PulseVoice>(m_loop, m_context, sampleFormat, bitsPerSample == 8);
     }
 
 private:

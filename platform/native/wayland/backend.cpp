@@ -4,7 +4,9 @@
 // compositor places and moves and tells nothing of where it is.
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QWidget>
+#include <qpa/qplatformnativeinterface.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <wayland-client.h>
 
 #include "platform/native/backend.h"
 #include "platform/native/wayland/layer_shell.h"
@@ -19,14 +22,23 @@
 namespace platform::native::wayland {
 namespace {
 
-class WaylandBackend final : public Backend {
+class WaylandBackend : public Backend {
 public:
     bool PlaceReported(const QWidget&) override { return false; }
+    bool WindowsGrabInput() override { return false; }
+
+    // Qt ends the process when the compositor goes away (at a log-out, or
+    // when it dies), as it does when an X server goes.
+    bool DisplayLost() override {
+        auto* display = static_cast<wl_display*>(
+            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+        return display && wl_display_get_error(display) != 0;
+    }
 };
 
 bool isOverlay(const QWidget& window) { return window.windowFlags() & Qt::BypassWindowManagerHint; }
 
-class LayerShellBackend final : public Backend {
+class LayerShellBackend final : public WaylandBackend {
 public:
     bool GivesRoleItself(const WindowRole& role) override { return role.frameless; }
 
@@ -56,7 +68,7 @@ public:
     // its margins, from where the pointer is now.
     bool StartMove(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal) override {
         if (!isOverlay(window)) return Backend::StartMove(window, pressGlobal, pointerGlobal);
-        return DragOverlay(window, window.pos() + (pointerGlobal - pressGlobal));
+        return DragOverlay(window, pressGlobal, pointerGlobal);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QWidget>
@@ -150,43 +151,73 @@ T* RoleOf(const QWidget& widget) {
 }
 
 // A drag of an overlay, which the compositor does not draw: the overlay
-// follows the pointer's relative motion until a button is released. sway
-// reports the places of motion during a press relative to where the surface
-// was at the press, other compositors relative to where it is now; relative
-// motion is the same on every one.
+// follows the pointer until a button is released, or the finger until the
+// touch ends or is cancelled. Places on a surface during a press are relative
+// to where the surface was at the press on sway, to where it is now on other
+// compositors; a mouse is followed by its relative motion, the same on every
+// one. A device that tells only its place (a tablet, a virtual machine's
+// pointer), for which KWin sends no relative motion, and a finger are
+// followed by their place on the surface where it is now; where relative
+// motion comes, it alone is followed from then on.
 class Drag {
 public:
-    Drag(wl_seat* seat, zwp_relative_pointer_manager_v1* manager, std::function<void(QPoint)> moved,
-         std::function<void()> ended)
+    struct Moves {
+        QPoint start;                        // the overlay's place to start from
+        QPoint grip;                         // where on it the drag holds it
+        std::function<QPoint()> place;       // where it is now
+        std::function<void(QPoint)> moveTo;  // moves it
+        std::function<void()> ended;
+    };
+
+    Drag(wl_seat* seat, zwp_relative_pointer_manager_v1* relativePointers, bool touch, Moves moves)
         : m_pointer(wl_seat_get_pointer(seat)),
-          m_relative(zwp_relative_pointer_manager_v1_get_relative_pointer(manager, m_pointer)),
-          m_moved(std::move(moved)),
-          m_ended(std::move(ended)) {
+          m_relative(relativePointers
+                         ? zwp_relative_pointer_manager_v1_get_relative_pointer(relativePointers, m_pointer)
+                         : nullptr),
+          m_touch(touch ? wl_seat_get_touch(seat) : nullptr),
+          m_moves(std::move(moves)) {
         wl_pointer_add_listener(m_pointer, &kPointerListener, this);
-        zwp_relative_pointer_v1_add_listener(m_relative, &kRelativeListener, this);
+        if (m_relative) zwp_relative_pointer_v1_add_listener(m_relative, &kRelativeListener, this);
+        if (m_touch) wl_touch_add_listener(m_touch, &kTouchListener, this);
     }
     ~Drag() {
-        zwp_relative_pointer_v1_destroy(m_relative);
+        if (m_touch) wl_touch_destroy(m_touch);
+        if (m_relative) zwp_relative_pointer_v1_destroy(m_relative);
         wl_pointer_destroy(m_pointer);
     }
     Drag(const Drag&) = delete;
     Drag& operator=(const Drag&) = delete;
 
 private:
-    static void OnMotion(void* data, zwp_relative_pointer_v1*, std::uint32_t, std::uint32_t, wl_fixed_t dx,
-                         wl_fixed_t dy, wl_fixed_t, wl_fixed_t) {
+    void FollowPlace(wl_fixed_t x, wl_fixed_t y) {
+        if (m_relativeMotion) return;
+        m_moves.moveTo(m_moves.place() + QPoint(wl_fixed_to_int(x), wl_fixed_to_int(y)) - m_moves.grip);
+    }
+
+    static void OnRelativeMotion(void* data, zwp_relative_pointer_v1*, std::uint32_t, std::uint32_t, wl_fixed_t dx,
+                                 wl_fixed_t dy, wl_fixed_t, wl_fixed_t) {
         auto& self = *static_cast<Drag*>(data);
+        if (dx == 0 && dy == 0) return;
+        self.m_relativeMotion = true;
         self.m_travel += QPointF(wl_fixed_to_double(dx), wl_fixed_to_double(dy));
-        self.m_moved(self.m_travel.toPoint());
+        self.m_moves.moveTo(self.m_moves.start + self.m_travel.toPoint());
+    }
+    static void OnPointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+        static_cast<Drag*>(data)->FollowPlace(x, y);
     }
     static void OnButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
-        if (state == WL_POINTER_BUTTON_STATE_RELEASED) static_cast<Drag*>(data)->m_ended();
+        if (state == WL_POINTER_BUTTON_STATE_RELEASED) static_cast<Drag*>(data)->m_moves.ended();
     }
-    static constexpr zwp_relative_pointer_v1_listener kRelativeListener{OnMotion};
+    static void OnTouchMotion(void* data, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t x, wl_fixed_t y) {
+        static_cast<Drag*>(data)->FollowPlace(x, y);
+    }
+    static void OnTouchEnd(void* data, wl_touch*) { static_cast<Drag*>(data)->m_moves.ended(); }
+
+    static constexpr zwp_relative_pointer_v1_listener kRelativeListener{OnRelativeMotion};
     static constexpr wl_pointer_listener kPointerListener{
         [](void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {},
         [](void*, wl_pointer*, std::uint32_t, wl_surface*) {},
-        [](void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
+        OnPointerMotion,
         OnButton,
         [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
         [](void*, wl_pointer*) {},
@@ -194,11 +225,20 @@ private:
         [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
         [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
         [](void*, wl_pointer*, std::uint32_t, std::int32_t) {}};
+    static constexpr wl_touch_listener kTouchListener{
+        [](void*, wl_touch*, std::uint32_t, std::uint32_t, wl_surface*, std::int32_t, wl_fixed_t, wl_fixed_t) {},
+        [](void* data, wl_touch* touch, std::uint32_t, std::uint32_t, std::int32_t) { OnTouchEnd(data, touch); },
+        OnTouchMotion,
+        [](void*, wl_touch*) {},
+        OnTouchEnd,
+        [](void*, wl_touch*, std::int32_t, wl_fixed_t, wl_fixed_t) {},
+        [](void*, wl_touch*, std::int32_t, wl_fixed_t) {}};
 
     wl_pointer* m_pointer;
     zwp_relative_pointer_v1* m_relative;
-    std::function<void(QPoint)> m_moved;
-    std::function<void()> m_ended;
+    wl_touch* m_touch;
+    Moves m_moves;
+    bool m_relativeMotion = false;
     QPointF m_travel;
 };
 
@@ -208,6 +248,15 @@ QScreen* ScreenHolding(QPoint place, QSize size, const QWidget& widget) {
     if (QScreen* screen = QGuiApplication::screenAt(place + QPoint(size.width() / 2, size.height() / 2))) return screen;
     if (QScreen* screen = QGuiApplication::screenAt(place)) return screen;
     return widget.screen();
+}
+
+// Whether the seat has had a touch screen, without which it may refuse a
+// wl_touch.
+bool TouchScreenPresent() {
+    const auto devices = QInputDevice::devices();
+    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen;
+    });
 }
 
 // A layer surface lives on one output; an overlay moved onto another output
@@ -231,20 +280,20 @@ public:
 
     void AdoptPopup(xdg_popup* popup) { zwlr_layer_surface_v1_get_popup(m_surface, popup); }
 
-    bool StartDrag(const Globals& globals, QPoint start) {
+    bool StartDrag(const Globals& globals, QPoint start, QPoint grip) {
         auto* seat = static_cast<wl_seat*>(ResourceOfApplication("wl_seat"));
-        if (!seat || !globals.relativePointers) return false;
-        m_drag = std::make_unique<Drag>(
-            seat, globals.relativePointers,
-            [this, start](QPoint travel) {
-                Move(start + travel);
-                wl_display_flush(TheGlobals()->display);
-            },
-            // Afterwards: the drag would end the handler that is running.
-            [this] {
-                QMetaObject::invokeMethod(
-                    this, [this] { m_drag.reset(); }, Qt::QueuedConnection);
-            });
+        if (!seat) return false;
+        m_drag = std::make_unique<Drag>(seat, globals.relativePointers, TouchScreenPresent(),
+                                        Drag::Moves{start, grip, [this] { return m_widget.pos(); },
+                                                    [this](QPoint place) {
+                                                        Move(place);
+                                                        wl_display_flush(TheGlobals()->display);
+                                                    },
+                                                    // Afterwards: the drag would end the handler that is running.
+                                                    [this] {
+                                                        QMetaObject::invokeMethod(
+                                                            this, [this] { m_drag.reset(); }, Qt::QueuedConnection);
+                                                    }});
         return true;
     }
 
@@ -290,7 +339,14 @@ private:
         zwlr_layer_surface_v1_ack_configure(surface, serial);
         static_cast<Overlay*>(data)->m_configured = true;
     }
-    static void OnClosed(void* data, zwlr_layer_surface_v1*) { static_cast<Overlay*>(data)->m_widget.hide(); }
+    // The compositor's close (KDE's Close Window) is a close request, which the
+    // program answers as it answers any other; afterwards, as it may end the
+    // overlay.
+    static void OnClosed(void* data, zwlr_layer_surface_v1*) {
+        auto& self = *static_cast<Overlay*>(data);
+        QMetaObject::invokeMethod(
+            &self, [&self] { self.m_widget.close(); }, Qt::QueuedConnection);
+    }
     static constexpr zwlr_layer_surface_v1_listener kListener{OnConfigure, OnClosed};
 
     const Globals& m_globals;
@@ -404,9 +460,10 @@ bool MoveOverlay(QWidget& window, QPoint place) {
     return true;
 }
 
-bool DragOverlay(QWidget& window, QPoint start) {
+bool DragOverlay(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal) {
     Overlay* overlay = RoleOf<Overlay>(window);
-    return overlay && overlay->StartDrag(*TheGlobals(), start);
+    return overlay &&
+           overlay->StartDrag(*TheGlobals(), window.pos() + (pointerGlobal - pressGlobal), pressGlobal - window.pos());
 }
 
 bool HasRole(const QWidget& window) { return RoleOf<Role>(window) != nullptr; }
@@ -423,7 +480,7 @@ bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at, bool grab) {
     xdg_popup* xdgPopup = xdg_surface_get_popup(xdgSurface, parentPopup ? parentPopup->Surface() : nullptr, positioner);
     xdg_positioner_destroy(positioner);
     if (overlay) overlay->AdoptPopup(xdgPopup);
-    (new Popup(popup, parent, xdgSurface, xdgPopup))->Show(globals, grab);
+    (new Popup(popup, parent, xdgSurface, xdgPopup))->Show(globals, grab && !parentPopup);
     return true;
 }
 

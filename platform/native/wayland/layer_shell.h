@@ -37,26 +37,31 @@ bool LayerShellOffered();
 // Makes the shown window a surface of the overlay layer on the output that
 // holds its centre at `place` (on the desktop), anchored to the output's top-left corner
 // with margins that put it there, reserving nothing, taking the keyboard when
-// the user focuses it. Its input region is its mask (QWidget::setMask). False
-// where the layer shell is not offered; a window shown so already stays.
+// the user focuses it. Its input region is its mask (QWidget::setMask). The
+// compositor's close of it (KDE's Close Window) is the window's close request.
+// False where the layer shell is not offered; a window shown so already stays.
 bool ShowOverlay(QWidget& window, QPoint place);
 // Moves a window shown by ShowOverlay to `place`, by its margins on its output
 // (the compositor moves nothing itself), onto another output when its centre
 // crosses to it. False for any other window.
 bool MoveOverlay(QWidget& window, QPoint place);
-// Moves a window shown by ShowOverlay with the pointer from now until a button
-// is released, from `start` on. False where the compositor cannot tell the
-// pointer's motion.
-bool DragOverlay(QWidget& window, QPoint start);
+// Moves a window shown by ShowOverlay with the pointer or the finger from now
+// until the button is released or the touch ends, as if the drag had begun at
+// the press at `pressGlobal`, the pointer being at `pointerGlobal` now. False
+// where Qt has no seat.
+bool DragOverlay(QWidget& window, QPoint pressGlobal, QPoint pointerGlobal);
 
 // Whether the window was given a role here (an overlay or a popup).
 bool HasRole(const QWidget& window);
 
 // Makes the shown popup an xdg_popup of parent (an overlay or a popup shown
 // here), its top-left corner at `at` (parent-local) or as near as fits on the
-// output. With `grab`, it takes the grab of the last press where there was
-// one, so that a press elsewhere dismisses it. The popup closes when the
-// compositor dismisses it; a popup's own popups must close before it.
+// output. With `grab`, a popup of an overlay takes the grab of the last press
+// where there was one, so that a press elsewhere dismisses it; a popup's own
+// popups go under that grab and take none, so that the keyboard stays where the
+// grab put it (KWin gives it to the last popup that grabs, and to nothing when
+// that one goes). The popup closes when the compositor dismisses it; a popup's
+// own popups must close before it.
 bool ShowPopup(QWidget& popup, QWidget& parent, QPoint at, bool grab);
 
 }  // namespace platform::native::wayland
