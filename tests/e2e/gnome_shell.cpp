@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -15,13 +14,11 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kExtension = "velomire-tests@velomire.test";
-const std::string kAsNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+// The start of a shell command line that runs the rest as the shell's user.
+std::string asNobody() {
+    std::string words;
+    for (const std::string& word : kAsNobody) words += word + " ";
+    return words;
 }
 
 std::string shellQuoted(const std::string& text) {
@@ -87,7 +84,7 @@ GnomeShell::GnomeShell() {
                                  ignored);
 
     // Every variable is set before a bus starts, or dconf takes root's home.
-    const std::string environment = kAsNobody + "env -i PATH=/usr/bin:/bin HOME=" + m_root +
+    const std::string environment = asNobody() + "env -i PATH=/usr/bin:/bin HOME=" + m_root +
                                     "/home XDG_CONFIG_HOME=" + m_root + "/config XDG_DATA_HOME=" + m_root +
                                     "/data XDG_CACHE_HOME=" + m_root + "/cache XDG_RUNTIME_DIR=" + m_root +
                                     "/run XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "
@@ -112,7 +109,7 @@ GnomeShell::GnomeShell() {
     const std::string busFile = m_root + "/bus";
     if (!eventually([&] { return std::filesystem::exists(busFile); }, 15s))
         throw std::runtime_error("no session bus: " + log());
-    m_bus = readAll(busFile);
+    m_bus = readFile(busFile);
     m_bus.erase(m_bus.find_last_not_of('\n') + 1);
     // The shell opens its overview once it has started; the tests want the
     // desktop.
@@ -147,7 +144,7 @@ std::map<std::string, std::string> GnomeShell::clientEnvironment() const {
 }
 
 std::string GnomeShell::asUser(const std::string& command) const {
-    return kAsNobody + "env DBUS_SESSION_BUS_ADDRESS=" + shellQuoted(m_bus) + " " + command;
+    return asNobody() + "env DBUS_SESSION_BUS_ADDRESS=" + shellQuoted(m_bus) + " " + command;
 }
 
 std::optional<std::string> GnomeShell::eval(const std::string& script) const {
@@ -180,7 +177,7 @@ Picture GnomeShell::capture(const Geometry& area) const {
 }
 
 std::string GnomeShell::log(std::size_t from) const {
-    const std::string text = readAll(m_root + "/shell.log");
+    const std::string text = readFile(m_root + "/shell.log");
     return from < text.size() ? text.substr(from) : "";
 }
 
