@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -77,7 +78,8 @@ void rescueIfDisplayLost() {
     std::_Exit(1);
 }
 
-QtMessageHandler g_qtMessages = nullptr;
+// Set once on the user-interface thread while others may log.
+std::atomic<QtMessageHandler> g_qtMessages{nullptr};
 constexpr auto kRescueTime = std::chrono::seconds(3);
 
 // Qt's Wayland plugin meets a broken connection on a thread of its own, warns
@@ -85,7 +87,7 @@ constexpr auto kRescueTime = std::chrono::seconds(3);
 // handed to the user-interface thread at the warning, and Qt's thread waits
 // for it, a while at most, should that thread be stuck.
 void rescueAtWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    g_qtMessages(type, context, message);
+    if (const QtMessageHandler qts = g_qtMessages.load()) qts(type, context, message);
     if (type != QtWarningMsg || !QApplication::instance()) return;
     if (QThread::currentThread() == qApp->thread()) return rescueIfDisplayLost();
     if (!displayLostRescue() || !TheBackend().DisplayLost()) return;
