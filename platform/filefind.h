@@ -7,8 +7,8 @@
 //   "*" any run of characters (also none), every other character stands for
 //   itself with letter case ignored. The folder is what comes before the
 //   pattern's last "/", taken as it is spelled (absolute, or from the current
-//   directory; wildcards there match nothing), or the current directory when
-//   there is no "/". FindFile is TRUE when something
+//   directory; "?" and "*" there are its name's own characters), or the
+//   current directory when there is no "/". FindFile is TRUE when something
 //   matched; the entries are then taken one by one with FindNextFile, whose first
 //   call yields the first entry and whose result tells whether more follow.
 //   The entries come sorted by name with letter case ignored (as a search on

@@ -55,8 +55,8 @@ BOOL CFileFind::FindFile(LPCSTR pattern) {
     if (pattern == nullptr) return FALSE;
     const std::string_view whole = pattern;
     const std::size_t slash = whole.rfind('/');
+    // "?" and "*" are legal in a folder's name here: only the last part is a pattern.
     const std::string_view folder = slash == std::string_view::npos ? "" : whole.substr(0, slash + 1);
-    if (folder.find_first_of("*?") != std::string_view::npos) return FALSE;
     std::error_code error;
     const fs::path root = (fs::current_path(error) / folder).lexically_normal();
     if (error) return FALSE;

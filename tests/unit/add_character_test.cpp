@@ -9,10 +9,12 @@
 
 #include "picture_fixtures.h"
 #include "platform/testing.h"
+#include "test_support.h"
 #include "working_directory.h"
 
 namespace {
 
+using test_support::ScopedVariable;
 using test_support::WorkingDirectory;
 
 struct Told {
@@ -60,6 +62,21 @@ TEST(AddCharacter, SaysWhatItWroteHowToChooseItAndWhenItCutTheLoop) {
     EXPECT_EQ(taken.err, "velomire: cannot make a character of '" + cwd.path("short.gif") +
                              "': a character named long is there already (" + cwd.userFolder() +
                              "/pLong99.bmp): --replace replaces it, --name gives another name\n");
+}
+
+// "?" and "*" are legal in a folder's name: a character already in such a
+// folder is seen, and kept.
+TEST(AddCharacter, RefusesANameTakenInAFolderWhosePathHoldsWildcards) {
+    platform::testing::StartGuiForTests();
+    WorkingDirectory cwd;
+    const std::string home = cwd.path("my*data?");
+    ScopedVariable dataHome("XDG_DATA_HOME", home.c_str());
+    cwd.writeFile("cat.gif", gif(4));
+    ASSERT_EQ(addCharacter({cwd.path("cat.gif"), "Cat", 0, false}).status, 0);
+    cwd.writeFile("other.gif", gif(3));
+    const Told taken = addCharacter({cwd.path("other.gif"), "Cat", 0, false});
+    EXPECT_EQ(taken.status, 1) << taken.out;
+    EXPECT_NE(taken.err.find("a character named Cat is there already"), std::string::npos) << taken.err;
 }
 
 }  // namespace

@@ -207,6 +207,14 @@ TEST_F(Characters, ReadsTheCurrentDirectoryThenTheUsersFolderThenTheSharedOnesAN
     EXPECT_EQ(scan(), (std::vector<std::string>{ant, cwd.path("pCat05.bmp"), owl, zebra1, zebra2}));
 }
 
+// "?" and "*" are legal in a folder's name: only the file name is a pattern.
+TEST_F(Characters, AUsersFolderWhosePathHoldsWildcardsIsReadAsItIsSpelled) {
+    const std::string home = cwd.path("my*data?");
+    ScopedVariable dataHome("XDG_DATA_HOME", home.c_str());
+    const std::string cat = WorkingDirectory::writeInto(home + "/velomire/characters", "pCat04.bmp");
+    EXPECT_EQ(scan(), std::vector<std::string>{cat});
+}
+
 TEST_F(Characters, TheHundredAreTakenFolderByFolder) {
     std::vector<std::string> expected;
     for (int i = 0; i < 60; ++i) {

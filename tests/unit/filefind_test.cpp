@@ -69,7 +69,9 @@ TEST(CFileFind, DeliversNamesSortedIgnoringCase) {
 TEST(CFileFind, SearchesTheFolderBeforeTheLastSlashAsItIsSpelled) {
     WorkingDirectory cwd;
     std::filesystem::create_directories("sub/deeper");
+    std::filesystem::create_directories("c?t*");
     cwd.writeFile("sub/pIn05.bmp");
+    cwd.writeFile("c?t*/pWild05.bmp");
     cwd.writeFile("pTop05.bmp");
     struct Case {
         std::string pattern;
@@ -81,7 +83,8 @@ TEST(CFileFind, SearchesTheFolderBeforeTheLastSlashAsItIsSpelled) {
         {cwd.path("sub") + "//p*", cwd.path("sub/pIn05.bmp")},
         {"sub/deeper/../p*.bmp", cwd.path("sub/pIn05.bmp")},
         {"sub/../p*.bmp", cwd.path("pTop05.bmp")},
-        {"*/p*.bmp", ""},  // wildcards only in the last part
+        {"c?t*/p*.bmp", cwd.path("c?t*/pWild05.bmp")},  // wildcards only in the last part
+        {"*/p*.bmp", ""},
         {"s?b/p*.bmp", ""},
         {"sub/", ""},
         {"missing/*", ""},
