@@ -173,26 +173,35 @@ void removeStaleTemporaries(const std::string& file) {
 }
 
 // A settings file that is a link (a dotfile manager's) is written where it leads,
-// so the link stays; its mode stays too.
-bool replaceFile(const std::string& link, const std::string& contents) {
+// so the link stays; its mode stays too. The error number of the step that
+// failed, 0 when written.
+int replaceFile(const std::string& link, const std::string& contents) {
     const std::string file = resolveLinks(link);
     struct stat old {};
     const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
     std::string temp = file + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     const bool written = ::fchmod(fd, mode) == 0 && platform::WriteWhole(fd, contents) && ::fsync(fd) == 0;
+    int failure = written ? 0 : (errno ? errno : EIO);
     ::close(fd);
-    if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
+    if (!failure && ::rename(temp.c_str(), file.c_str()) != 0) failure = errno;
+    if (failure) {
         ::unlink(temp.c_str());
-        return false;
+        return failure;
     }
     const int dir = ::open(directoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return 0;
+}
+
+// The settings are written for the user's sake alone: a write that failed
+// says what and why.
+void ReportNotWritten(const std::string& file, const char* what, int error) {
+    std::fprintf(stderr, "velomire: %s was not written: %s: %s\n", file.c_str(), what, std::strerror(error));
 }
 
 // Says once per file, on stderr, that the settings there are not ours to read.
@@ -304,7 +313,11 @@ bool MakeFoldersFor(const std::string& file) {
     const std::string directory = directoryOf(file);
     for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         const std::string prefix = directory.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            const int error = errno;
+            ReportNotWritten(file, ("cannot make the folder " + prefix).c_str(), error);
+            return false;
+        }
         if (slash == std::string::npos) return true;
     }
 }
@@ -325,14 +338,16 @@ std::map<std::string, std::chrono::steady_clock::time_point> g_refusals;
 constexpr auto kRefusalRemembered = std::chrono::seconds(5);
 
 // Takes the lock, giving up after `wait`; another process holds it only while
-// it writes.
+// it writes. Fails with errno EWOULDBLOCK when it is held still.
 int LockFile(const std::string& lockFile, std::chrono::milliseconds wait) {
     const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            const int error = errno == EINTR ? EWOULDBLOCK : errno;
             ::close(fd);
+            errno = error;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -350,6 +365,11 @@ bool TakeWriteLock(const std::string& file) {
         const auto refused = g_refusals.find(file);
         const bool refusedLately = refused != g_refusals.end() && now - refused->second < kRefusalRemembered;
         held.fd = LockFile(file + ".lock", refusedLately ? std::chrono::milliseconds(0) : kLockWait);
+        if (held.fd < 0 && errno != EWOULDBLOCK) {
+            ReportNotWritten(file, "cannot open its lock file", errno);
+            g_locks.erase(file);
+            return false;
+        }
         if (held.fd < 0) {
             g_locks.erase(file);
             if (!refusedLately)
@@ -373,6 +393,10 @@ void ReleaseWriteLock(const std::string& file) {
     g_locks.erase(held);
 }
 
-bool ReplaceIni(const std::string& file, const IniFile& ini) { return replaceFile(file, serialise(ini)); }
+bool ReplaceIni(const std::string& file, const IniFile& ini) {
+    const int error = replaceFile(file, serialise(ini));
+    if (error) ReportNotWritten(file, "cannot replace it", error);
+    return error == 0;
+}
 
 }  // namespace platform

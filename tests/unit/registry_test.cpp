@@ -383,6 +383,72 @@ TEST(Registry, ALockHeldElsewhereIsWaitedForABoundedTimeAndNothingIsWritten) {
     EXPECT_EQ(queryText("X"), std::string("2", 2));
 }
 
+// A write that fails says what failed and why, in one line on stderr, and
+// never blames another program's lock for it.
+struct UnwritableSettings {
+    const char* name;
+    void (*prepare)(const ConfigHome& home);
+    const char* reason;
+};
+
+void PrintTo(const UnwritableSettings& settings, std::ostream* out) { *out << settings.name; }
+
+class SettingsThatCannotBeWritten : public ::testing::TestWithParam<UnwritableSettings> {};
+
+TEST_P(SettingsThatCannotBeWritten, SayWhyInOneLine) {
+    ConfigHome home;
+    std::filesystem::create_directories(home.dir() + "/Quenbrak");
+    GetParam().prepare(home);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(setText("X", "2"), ERROR_ACCESS_DENIED);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(home.settingsPath()), std::string::npos) << said;
+    EXPECT_NE(said.find(GetParam().reason), std::string::npos) << said;
+    EXPECT_EQ(said.find("locked by another program"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, SettingsThatCannotBeWritten,
+    ::testing::Values(
+        UnwritableSettings{"ALinkIntoAFolderThatIsGone",
+                           [](const ConfigHome& home) {
+                               std::filesystem::create_symlink(home.dir() + "/gone/Velomire.conf", home.settingsPath());
+                           },
+                           "No such file or directory"},
+        UnwritableSettings{"ALockThatIsAFolder",
+                           [](const ConfigHome& home) { std::filesystem::create_directory(home.settingsPath() + ".lock"); },
+                           "Is a directory"}),
+    [](const ::testing::TestParamInfo<UnwritableSettings>& info) { return std::string(info.param.name); });
+
+// A folder the user may not write in is no other program's lock.
+TEST(Registry, AFolderTheUserMayNotWriteInIsSaidSo) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to become a user the folder refuses";
+    ConfigHome home;
+    std::filesystem::create_directories(home.dir() + "/Quenbrak");
+    ::chmod(home.dir().c_str(), 0755);
+    ::chmod((home.dir() + "/Quenbrak").c_str(), 0555);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], 2);
+        if (::setgid(54321) != 0 || ::setuid(54321) != 0) ::_exit(2);
+        ::_exit(setText("X", "1") == ERROR_ACCESS_DENIED ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
+    EXPECT_EQ(said.find("locked by another program"), std::string::npos) << said;
+}
+
 // Two clocks on one settings file: one that has written lets the other write.
 TEST(Registry, TheLockIsHeldOnlyWhileAKeyWrites) {
     ConfigHome home;
