@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/registry.h"
 #include "platform/shell/xdg.h"
@@ -231,19 +232,16 @@ TEST(XdgConfigHome, ComesFromTheEnvironmentElseTheUsersHome) {
 
 // A user the password database does not know, without HOME: nothing is written
 // anywhere, and standard error says so once.
-TEST(XdgConfigHome, WithoutAnyHomeSettingsAreNotWrittenAndThatIsSaidOnce) {
-    if (::getuid() != 0) GTEST_SKIP() << "needs root to become a user without a home";
+// Runs `body` in a child process as a user with no rights of root's; whether
+// it returned true there, and what it said on stderr.
+std::pair<bool, std::string> AsAnotherUser(bool (*body)()) {
     int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
+    if (::pipe(pipeFds) != 0) return {false, "no pipe"};
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(pipeFds[1], 2);
-        ::unsetenv("HOME");
-        ::unsetenv("XDG_CONFIG_HOME");
         if (::setgid(54321) != 0 || ::setuid(54321) != 0) ::_exit(2);
-        const bool refused = setText("X", "1") != ERROR_SUCCESS && setText("Y", "1") != ERROR_SUCCESS &&
-                             !queryText("X");
-        ::_exit(refused ? 0 : 1);
+        ::_exit(body() ? 0 : 1);
     }
     ::close(pipeFds[1]);
     std::string said;
@@ -252,7 +250,17 @@ TEST(XdgConfigHome, WithoutAnyHomeSettingsAreNotWrittenAndThatIsSaidOnce) {
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said};
+}
+
+TEST(XdgConfigHome, WithoutAnyHomeSettingsAreNotWrittenAndThatIsSaidOnce) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to become a user without a home";
+    const auto [refused, said] = AsAnotherUser([] {
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        return setText("X", "1") != ERROR_SUCCESS && setText("Y", "1") != ERROR_SUCCESS && !queryText("X");
+    });
+    EXPECT_TRUE(refused);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("settings are not saved"), std::string::npos) << said;
 }
@@ -428,22 +436,8 @@ TEST(Registry, AFolderTheUserMayNotWriteInIsSaidSo) {
     std::filesystem::create_directories(home.dir() + "/Quenbrak");
     ::chmod(home.dir().c_str(), 0755);
     ::chmod((home.dir() + "/Quenbrak").c_str(), 0555);
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeFds[1], 2);
-        if (::setgid(54321) != 0 || ::setuid(54321) != 0) ::_exit(2);
-        ::_exit(setText("X", "1") == ERROR_ACCESS_DENIED ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    std::string said;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto [refused, said] = AsAnotherUser([] { return setText("X", "1") == ERROR_ACCESS_DENIED; });
+    EXPECT_TRUE(refused);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
     EXPECT_EQ(said.find("locked by another program"), std::string::npos) << said;
