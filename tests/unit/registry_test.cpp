@@ -230,8 +230,6 @@ TEST(XdgConfigHome, ComesFromTheEnvironmentElseTheUsersHome) {
     }
 }
 
-// A user the password database does not know, without HOME: nothing is written
-// anywhere, and standard error says so once.
 // Runs `body` in a child process as a user with no rights of root's; whether
 // it returned true there, and what it said on stderr.
 std::pair<bool, std::string> AsAnotherUser(bool (*body)()) {
@@ -253,6 +251,8 @@ std::pair<bool, std::string> AsAnotherUser(bool (*body)()) {
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said};
 }
 
+// A user the password database does not know, without HOME: nothing is written
+// anywhere, and standard error says so once.
 TEST(XdgConfigHome, WithoutAnyHomeSettingsAreNotWrittenAndThatIsSaidOnce) {
     if (::getuid() != 0) GTEST_SKIP() << "needs root to become a user without a home";
     const auto [refused, said] = AsAnotherUser([] {
