@@ -2,6 +2,8 @@
 // shell, the frameless windows are overlays the program places and moves
 // itself; elsewhere, and for framed windows, a plain toplevel, which the
 // compositor places and moves and tells nothing of where it is.
+#include "platform/native/backend.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -16,7 +18,6 @@
 #include <string>
 #include <wayland-client.h>
 
-#include "platform/native/backend.h"
 #include "platform/native/wayland/layer_shell.h"
 
 namespace platform::native::wayland {
@@ -105,7 +106,11 @@ bool LayerShellUsable() {
     return usable;
 }
 
+// Every window of the program is frameless, so Qt need not load its OpenGL
+// client buffer integration to learn whether it could draw decorations: the
+// program draws no GL, and Mesa's EGL would be loaded for nothing.
 void PrepareQt() {
+    ::setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
     if (LayerShellUsable()) LeaveBypassingWindowsWithoutRole();
 }
 
