@@ -2,13 +2,14 @@
 // characters folder, told on the terminal.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 struct AddCharacterRequest {
     std::string picture;
-    std::string name;     // empty: from the picture file's name
-    int stripFrames = 0;  // 0: not a strip
+    std::optional<std::string> name;  // none: from the picture file's name
+    int stripFrames = 0;              // 0: not a strip
     bool replace = false;
 };
 

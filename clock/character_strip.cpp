@@ -152,14 +152,14 @@ PixelBox VisibleBox(const std::uint32_t* argb, int width, int height) {
     return box.Empty() ? PixelBox{} : box;
 }
 
-FrameSize FitIntoClock(const PixelBox& box) {
-    if (box.Width() <= kClockSide && box.Height() <= kClockSide) return {box.Width(), box.Height()};
-    const double scale =
-        std::min(static_cast<double>(kClockSide) / box.Width(), static_cast<double>(kClockSide) / box.Height());
-    const auto side = [&](int length) {
-        return std::clamp(static_cast<int>(std::lround(length * scale)), 1, kClockSide);
+FrameSize FitIntoCharacterBox(const PixelBox& box) {
+    if (box.Width() <= kCharacterBoxWidth && box.Height() <= kCharacterBoxHeight) return {box.Width(), box.Height()};
+    const double scale = std::min(static_cast<double>(kCharacterBoxWidth) / box.Width(),
+                                  static_cast<double>(kCharacterBoxHeight) / box.Height());
+    const auto side = [&](int length, int most) {
+        return std::clamp(static_cast<int>(std::lround(length * scale)), 1, most);
     };
-    return {side(box.Width()), side(box.Height())};
+    return {side(box.Width(), kCharacterBoxWidth), side(box.Height(), kCharacterBoxHeight)};
 }
 
 StripFrame MakeStripFrame(const std::uint32_t* argb, int width, const PixelBox& box, FrameSize size) {
@@ -178,9 +178,8 @@ Strip LayOutStrip(const std::vector<StripFrame>& frames, FrameSize size) {
     Strip strip;
     strip.key = ChooseKey(frames);
     const bool cornerKept = !frames.empty() && !frames.front().pixels.empty() && Kept(frames.front().pixels[0]);
-    const int top = cornerKept && size.height < kClockSide ? 1 : 0;
-    const int left = cornerKept && !top && size.width < kClockSide ? 1 : 0;
-    strip.frameWidth = size.width + left;
+    const int top = cornerKept ? 1 : 0;
+    strip.frameWidth = size.width;
     strip.frameHeight = size.height + top;
     strip.frames = static_cast<int>(frames.size());
     const int stripWidth = strip.frameWidth * strip.frames;
@@ -191,7 +190,7 @@ Strip LayOutStrip(const std::vector<StripFrame>& frames, FrameSize size) {
                 const std::uint32_t pixel =
                     frames[static_cast<std::size_t>(f)].pixels[static_cast<std::size_t>(y) * size.width + x];
                 if (Kept(pixel))
-                    strip.pixels[static_cast<std::size_t>(y + top) * stripWidth + f * strip.frameWidth + left + x] =
+                    strip.pixels[static_cast<std::size_t>(y + top) * stripWidth + f * strip.frameWidth + x] =
                         pixel & 0xFFFFFF;
             }
     if (!strip.pixels.empty()) strip.pixels[0] = strip.key;

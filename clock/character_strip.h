@@ -9,7 +9,9 @@
 
 constexpr int kTickMilliseconds = 100;
 constexpr int kMaxCharacterFrames = 99;
-constexpr int kClockSide = 150;
+// The built-in character's frame: a character no larger leaves the dial readable.
+constexpr int kCharacterBoxWidth = 75;
+constexpr int kCharacterBoxHeight = 100;
 // Where a key must be found elsewhere, this one is taken first.
 constexpr std::uint32_t kMagentaKey = 0xF800F8;  // 248, 0, 248 as 0xRRGGBB
 
@@ -42,11 +44,11 @@ struct PixelBox {
 bool Kept(std::uint32_t argb);
 PixelBox VisibleBox(const std::uint32_t* argb, int width, int height);
 
-// The size a box is shown at: its own, or scaled down to fit the clock.
+// The size a box is shown at: its own, or scaled down to fit the character box.
 struct FrameSize {
     int width = 0, height = 0;
 };
-FrameSize FitIntoClock(const PixelBox& box);
+FrameSize FitIntoCharacterBox(const PixelBox& box);
 
 // One frame of a strip: each pixel kept (0xFFRRGGBB) or transparent (0).
 struct StripFrame {
@@ -66,9 +68,8 @@ struct Strip {
 
 // Lays the frames side by side on the key colour: magenta when no kept pixel
 // comes near it (the same 16-bit screen colour), else another such colour.
-// When the first frame's top-left pixel is kept, a transparent row (or
-// column) goes round the top; a frame as large as the clock loses that one
-// pixel instead, which the clock's round window never shows.
+// When the first frame's top-left pixel is kept, a transparent row goes
+// round the top.
 Strip LayOutStrip(const std::vector<StripFrame>& frames, FrameSize size);
 
 // The strip as a 24-bit Windows bitmap file.

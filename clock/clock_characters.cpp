@@ -41,6 +41,13 @@ CString ClockDialog::UserCharacterFolder() {
     return data.IsEmpty() ? data : data + kCharactersUnder;
 }
 
+CString ClockDialog::BuiltInCharacterName() {
+    CMenu menu;
+    CString name;
+    if (menu.LoadMenu(IDR_CONTEXT_MENU)) menu.GetMenuString(ID_CHARACTER_BUILTIN, name, MF_BYCOMMAND);
+    return name;
+}
+
 void ClockDialog::CharacterFolders(CStringList& folders) {
     folders.RemoveAll();
     folders.AddTail("");
@@ -101,8 +108,8 @@ BOOL ClockDialog::LoadCharacterFile(const CString& path) {
 }
 
 BOOL ClockDialog::LoadBuiltInCharacter() {
-    return m_person.CreateFromResource(m_screen.GetDirectDraw(), MAKEINTRESOURCE(IDB_PUMPKINETTE), 0, 0,
-                                       kBuiltInFrames, "");
+    return m_person.CreateFromResource(m_screen.GetDirectDraw(), MAKEINTRESOURCE(IDB_PUMPKINETTE), 0, 0, kBuiltInFrames,
+                                       "");
 }
 
 BOOL ClockDialog::LoadStartupCharacter(const CString& savedName) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "clock/character_making.h"
 #include "engine/dxscreen.h"
 #include "engine/dxsprite.h"
 #include "platform/framework.h"
@@ -66,7 +67,12 @@ public:
     void OnCharacter(UINT id);
     // Pictures dropped on the clock made into characters; the first made is chosen.
     void OnDropFiles(HDROP drop);
+    LRESULT OnCharacterMade(WPARAM, LPARAM);
     void ChooseCharacterFile(const std::string& path);
+    // Sent when a dropped picture's character is made or refused.
+    static constexpr UINT WM_CHARACTER_MADE = WM_USER + 1;
+    // The name the menu gives the built-in character.
+    static CString BuiltInCharacterName();
 
     void LocateStartupFolder();
     // A special folder of the shell; empty when there is none.
@@ -84,8 +90,7 @@ public:
     void OnMoveClock();
     void OnCloseClock();
     void OnAutostart();
-    static void CreateShortcut(LPCSTR linkPath, LPCSTR targetPath, LPCSTR workingDir, LPCSTR iconPath,
-                               int iconIndex);
+    static void CreateShortcut(LPCSTR linkPath, LPCSTR targetPath, LPCSTR workingDir, LPCSTR iconPath, int iconIndex);
 
 protected:
     BOOL OnInitDialog() override;
@@ -112,4 +117,8 @@ private:
     void FailStartup(UINT messageId);
     // Puts a sprite in the middle of the screen (halved unsigned differences).
     void CentreSprite(CDXSprite& sprite);
+
+    CharacterMaking m_making;
+    bool m_tellingMade = false;
+    int m_chosenDrop = 0;  // the drop whose first made character was chosen
 };

@@ -1,6 +1,8 @@
-// Pictures dropped on the clock: each becomes a character, and the first made
-// is chosen as from the menu.
+// Pictures dropped on the clock: each becomes a character, made off the
+// window's thread under a busy cursor; each refusal is told, and the first
+// made of a drop is chosen as from the menu.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -17,11 +19,16 @@ UINT ReasonId(CharacterRefusal refusal) {
     case CharacterRefusal::EmptyFile: return IDS_DROP_EMPTY_FILE;
     case CharacterRefusal::TooBig: return IDS_DROP_TOO_BIG;
     case CharacterRefusal::NoWebPReader: return IDS_DROP_NO_WEBP;
+    case CharacterRefusal::Truncated: return IDS_DROP_TRUNCATED;
     case CharacterRefusal::TooLarge: return IDS_DROP_TOO_LARGE;
+    case CharacterRefusal::TooManyPixels: return IDS_DROP_TOO_MANY_PIXELS;
+    case CharacterRefusal::TookTooLong: return IDS_DROP_TOOK_TOO_LONG;
     case CharacterRefusal::Corrupt: return IDS_DROP_CORRUPT;
     case CharacterRefusal::Invisible: return IDS_DROP_INVISIBLE;
     case CharacterRefusal::EmptyName:
-    case CharacterRefusal::UnusableName: return IDS_DROP_BAD_NAME;
+    case CharacterRefusal::UnusableName:
+    case CharacterRefusal::UnshowableName: return IDS_DROP_BAD_NAME;
+    case CharacterRefusal::BuiltInName: return IDS_DROP_BUILT_IN_NAME;
     case CharacterRefusal::NameTaken: return IDS_DROP_NAME_TAKEN;
     case CharacterRefusal::NoFolder: return IDS_DROP_NO_FOLDER;
     case CharacterRefusal::WriteFailed: return IDS_DROP_WRITE_FAILED;
@@ -41,19 +48,34 @@ void TellRefusal(const std::string& picture, const MadeCharacter& made) {
 }  // namespace
 
 void ClockDialog::OnDropFiles(HDROP drop) {
-    std::string first;
+    std::vector<CharacterOrder> orders;
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         std::string picture(DragQueryFileA(drop, i, nullptr, 0), '\0');
         DragQueryFileA(drop, i, picture.data(), static_cast<UINT>(picture.size() + 1));
-        const MadeCharacter made = MakeCharacter(CharacterOrder{picture, "", 0, false, UserCharacterFolder().str()});
-        if (!made)
-            TellRefusal(picture, made);
-        else if (first.empty())
-            first = made.path;
+        orders.push_back(CharacterOrder{
+            picture, std::nullopt, 0, false, UserCharacterFolder().str(), BuiltInCharacterName().str(), {}});
     }
     DragFinish(drop);
-    if (!first.empty()) ChooseCharacterFile(first);
+    m_making.Add(m_hWnd, WM_CHARACTER_MADE, std::move(orders));
+    SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
+}
+
+// A box's own loop may bring the next result: it waits for the box to close,
+// and what the close of the clock abandoned is never told.
+LRESULT ClockDialog::OnCharacterMade(WPARAM, LPARAM) {
+    if (m_tellingMade) return 0;
+    m_tellingMade = true;
+    while (const std::optional<MadeFromPicture> next = m_making.TakeNext()) {
+        if (!next->made)
+            TellRefusal(next->picture, next->made);
+        else if (next->drop != m_chosenDrop)
+            ChooseCharacterFile(next->made.path);
+        if (next->made) m_chosenDrop = next->drop;
+    }
+    m_tellingMade = false;
+    if (!m_making.Busy()) SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return 0;
 }
 
 // As the menu would choose it: by its place in the catalogue.

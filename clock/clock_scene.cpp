@@ -80,6 +80,8 @@ void ClockDialog::WriteSettings() {
 
 void ClockDialog::OnCancel() {
     WriteSettings();
+    m_making.Abandon();
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     StopAnimation();
 
     for (HANDLE* handle : {&m_threadIdle, &m_stopEvent, &m_thread}) {

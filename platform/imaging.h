@@ -7,8 +7,15 @@
 // - PictureFile::Open reads the regular file at path (a FIFO, a device or a
 //   folder is unreadable, and nothing blocks): at most kMaxPictureBytes, an
 //   animated or still GIF, WebP or PNG picture, at most kMaxPictureSide
-//   pixels a side. It reads the whole file once; the frames are decoded from
-//   those bytes, so a file that changes afterwards changes nothing.
+//   pixels a side and kMaxPictureArea pixels in all. It reads the whole file
+//   once; the frames are decoded from those bytes, so a file that changes
+//   afterwards changes nothing. Before any frame is decoded, the file's own
+//   headers are walked: a file that ends inside a block is truncated, one
+//   whose blocks cannot be what they claim (a PNG chunk's checksum among
+//   them) is corrupt, and the canvas and the frames' times come from there
+//   (FrameDelays, one for each frame; an animated PNG is read as its
+//   default picture alone, which AnimatedPng tells). Qt's image readers'
+//   own warnings are not printed.
 // - ForEachFrame decodes the frames in order, each the whole picture as the
 //   animation shows it at that moment, as ARGB words (0xAARRGGBB, alpha not
 //   premultiplied), row by row, with the time the file gives it in
@@ -26,9 +33,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 constexpr std::size_t kMaxPictureBytes = 64u << 20;
 constexpr int kMaxPictureSide = 16384;
+// 192 MiB as ARGB: a 48-megapixel photograph, far past any character.
+constexpr long long kMaxPictureArea = 48LL << 20;
 
 enum class PictureStatus {
     Ok,
@@ -37,7 +47,8 @@ enum class PictureStatus {
     TooBig,        // more than kMaxPictureBytes
     Unsupported,   // not a GIF, WebP or PNG picture
     NoWebPReader,  // a WebP picture, but the system has no reader for it
-    TooLarge,      // more than kMaxPictureSide pixels a side
+    Truncated,     // the file ends inside a block
+    TooLarge,      // more than kMaxPictureSide pixels a side, or kMaxPictureArea in all
     Corrupt,       // a frame cannot be decoded
 };
 
@@ -53,12 +64,16 @@ public:
     PictureStatus Open(const char* path);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    const std::vector<int>& FrameDelays() const { return m_delays; }
+    bool AnimatedPng() const { return m_animatedPng; }
     PictureStatus ForEachFrame(const std::function<bool(const PictureFrame&)>& frame) const;
 
 private:
     std::string m_bytes;
     int m_width = 0;
     int m_height = 0;
+    std::vector<int> m_delays;
+    bool m_animatedPng = false;
 };
 
 bool WriteFileWhole(const std::string& path, const std::string& bytes);

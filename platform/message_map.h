@@ -103,6 +103,10 @@ MessageMapEntry message(UINT msg, void (T::*fn)(HDROP)) {
             }};
 }
 template <class T>
+MessageMapEntry message(UINT msg, LRESULT (T::*fn)(WPARAM, LPARAM)) {
+    return {msg, 0, 0, [fn](CWnd* w, WPARAM wp, LPARAM lp) { return (self<T>(w)->*fn)(wp, lp); }};
+}
+template <class T>
 MessageMapEntry command(UINT id, void (T::*fn)()) {
     return {WM_COMMAND, id, id, [fn](CWnd* w, WPARAM, LPARAM) -> LRESULT {
                 (self<T>(w)->*fn)();
@@ -129,5 +133,6 @@ MessageMapEntry commandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
 #define ON_WM_NCHITTEST() message_map::message(WM_NCHITTEST, &ThisClass::OnNcHitTest),
 #define ON_WM_DROPFILES() message_map::message(WM_DROPFILES, &ThisClass::OnDropFiles),
 #define ON_WM_LBUTTONUP() message_map::message(WM_LBUTTONUP, &ThisClass::OnLButtonUp),
+#define ON_MESSAGE(msg, handler) message_map::message(msg, &ThisClass::handler),
 #define ON_COMMAND(id, handler) message_map::command(id, &ThisClass::handler),
 #define ON_COMMAND_RANGE(first, last, handler) message_map::commandRange(first, last, &ThisClass::handler),

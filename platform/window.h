@@ -213,6 +213,15 @@ HWND WindowFromPoint(POINT point);
 // The pointer's place in screen coordinates.
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
+// The system's cursors: the arrow, and the arrow with an hourglass of a
+// program that works in the background and still answers.
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const LPCSTR IDC_APPSTARTING = MAKEINTRESOURCE(32650);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// The cursor shown over the program's windows until the next SetCursor (no
+// window here resets it when the pointer moves); null or the arrow gives
+// each window its own again. Returns the cursor it replaces.
+HCURSOR SetCursor(HCURSOR cursor);
 
 // Dialog controls: static pictures (SS_BITMAP, the bitmap resource named by
 // the text, at its own size) and static texts (SS_LEFT or SS_RIGHT, lines

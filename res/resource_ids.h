@@ -45,6 +45,10 @@ constexpr unsigned IDS_DROP_NAME_TAKEN = 57373;  // the name
 constexpr unsigned IDS_DROP_NO_FOLDER = 57374;
 constexpr unsigned IDS_DROP_WRITE_FAILED = 57375;
 constexpr unsigned IDS_DROP_HIDDEN = 57376;  // the name, the file that hides it
+constexpr unsigned IDS_DROP_TRUNCATED = 57385;
+constexpr unsigned IDS_DROP_TOO_MANY_PIXELS = 57386;
+constexpr unsigned IDS_DROP_TOOK_TOO_LONG = 57387;
+constexpr unsigned IDS_DROP_BUILT_IN_NAME = 57388;  // the name
 
 // Commands of the clock window.
 constexpr unsigned ID_MOVE = 32771;

@@ -35,7 +35,7 @@ const StringResource g_stringTable[] = {
     {IDS_DROP_TOO_BIG, "файл больше 64 МиБ."},
     {IDS_DROP_UNSUPPORTED, "это не картинка GIF, WebP или PNG."},
     {IDS_DROP_NO_WEBP, "для картинок WebP нужен модуль Qt из пакета qt6-image-formats-plugins."},
-    {IDS_DROP_TOO_LARGE, "картинка больше 16384 точек по стороне."},
+    {IDS_DROP_TOO_LARGE, "картинка больше 16384 точек по стороне или 50 миллионов точек всего."},
     {IDS_DROP_CORRUPT, "картинка повреждена."},
     {IDS_DROP_INVISIBLE, "на картинке нет ни одной видимой точки."},
     {IDS_DROP_BAD_NAME, "из имени файла не получается имя персонажа."},
@@ -44,6 +44,10 @@ const StringResource g_stringTable[] = {
     {IDS_DROP_NO_FOLDER, "нет папки для своих персонажей."},
     {IDS_DROP_WRITE_FAILED, "не могу записать файл персонажа."},
     {IDS_DROP_HIDDEN, "Персонаж «%s» сохранён, но в меню его закрывает файл\n%s"},
+    {IDS_DROP_TRUNCATED, "файл обрезан: картинка в нём не вся."},
+    {IDS_DROP_TOO_MANY_PIXELS, "в кадрах картинки больше 67 миллионов точек."},
+    {IDS_DROP_TOOK_TOO_LONG, "картинка разбирается дольше 20 секунд."},
+    {IDS_DROP_BUILT_IN_NAME, "имя «%s» занято встроенным персонажем."},
 };
 
 const std::size_t g_stringTableSize = sizeof g_stringTable / sizeof g_stringTable[0];

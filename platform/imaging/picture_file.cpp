@@ -3,14 +3,32 @@
 #include <unistd.h>
 
 #include "platform/imaging.h"
+#include "platform/imaging/picture_outline.h"
 #include "platform/kernel/outside_file.h"
 #include "platform/native/native.h"
 
 namespace native = platform::native;
 
+namespace {
+
+// What the headers alone tell; Ok when the decoders may be asked.
+PictureStatus Judge(const PictureOutline& outline) {
+    if (outline.format == PictureFormat::Unknown) return PictureStatus::Unsupported;
+    if (outline.truncated) return PictureStatus::Truncated;
+    if (outline.damaged || outline.delaysMilliseconds.empty()) return PictureStatus::Corrupt;
+    if (outline.width > kMaxPictureSide || outline.height > kMaxPictureSide ||
+        outline.width * outline.height > kMaxPictureArea)
+        return PictureStatus::TooLarge;
+    return PictureStatus::Ok;
+}
+
+}  // namespace
+
 PictureStatus PictureFile::Open(const char* path) {
     m_bytes.clear();
     m_width = m_height = 0;
+    m_delays.clear();
+    m_animatedPng = false;
     std::int64_t size = 0;
     const int fd = path ? platform::OpenRegularFile(path, size) : -1;
     if (fd < 0) return PictureStatus::Unreadable;
@@ -19,16 +37,18 @@ PictureStatus PictureFile::Open(const char* path) {
     auto bytes = platform::ReadRegularFile(path, kMaxPictureBytes);
     if (!bytes) return PictureStatus::Unreadable;
     if (bytes->empty()) return PictureStatus::EmptyFile;
-    int width = 0, height = 0;
-    switch (native::ProbePicture(*bytes, &width, &height)) {
-    case native::PictureKind::Unknown: return PictureStatus::Unsupported;
+    PictureOutline outline = OutlinePicture(*bytes);
+    if (const PictureStatus status = Judge(outline); status != PictureStatus::Ok) return status;
+    switch (native::ProbePicture(*bytes)) {
+    case native::PictureKind::Unknown: return PictureStatus::Corrupt;  // our headers, but not Qt's reader
     case native::PictureKind::WebPWithoutReader: return PictureStatus::NoWebPReader;
     default: break;
     }
-    if (width > kMaxPictureSide || height > kMaxPictureSide) return PictureStatus::TooLarge;
     m_bytes = std::move(*bytes);
-    m_width = width;
-    m_height = height;
+    m_width = static_cast<int>(outline.width);
+    m_height = static_cast<int>(outline.height);
+    m_delays = std::move(outline.delaysMilliseconds);
+    m_animatedPng = outline.animatedPng;
     return PictureStatus::Ok;
 }
 
@@ -38,7 +58,8 @@ PictureStatus PictureFile::ForEachFrame(const std::function<bool(const PictureFr
     const bool decoded =
         native::DecodePictureFrames(m_bytes, [&](const std::uint32_t* argb, int width, int height, int delay) {
             // A header may understate what its frames hold.
-            tooLarge = width > kMaxPictureSide || height > kMaxPictureSide;
+            tooLarge = width > kMaxPictureSide || height > kMaxPictureSide ||
+                       static_cast<long long>(width) * height > kMaxPictureArea;
             return !tooLarge && frame(PictureFrame{width, height, argb, delay});
         });
     if (tooLarge) return PictureStatus::TooLarge;

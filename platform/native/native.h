@@ -102,6 +102,9 @@ void WhenDisplayLost(std::function<void()> rescue);
 
 POINT CursorPosition();
 void MoveCursor(POINT to);
+// The pointer over the program's windows: busy (working, still answering), or
+// each window's own.
+void ShowBusyCursor(bool busy);
 // The primary screen, whole and without panels.
 RECT PrimaryScreenRect();
 RECT PrimaryWorkArea();
@@ -303,9 +306,8 @@ UINT TrackPopup(const std::vector<PopupItem>& items, POINT at, const Window* own
 // ---- Pictures (Qt's image readers) ----
 
 enum class PictureKind { Unknown, Gif, WebP, Png, WebPWithoutReader };
-// What the bytes hold, and the picture's size as its header gives it (0 by 0
-// when it gives none), without decoding it. Any thread.
-PictureKind ProbePicture(const std::string& bytes, int* width, int* height);
+// What Qt's readers take the bytes for, without decoding them. Any thread.
+PictureKind ProbePicture(const std::string& bytes);
 // Decodes the frames in order, each the whole picture as ARGB words (alpha not
 // premultiplied) with its time in milliseconds, until the callback says false;
 // false when a frame cannot be decoded or there is none. Any thread.

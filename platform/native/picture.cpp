@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QLoggingCategory>
+
+#include <cstring>
 
 #include "platform/native/native.h"
 
@@ -38,13 +41,22 @@ PictureKind KindOf(const QByteArray& format) {
     return PictureKind::Unknown;
 }
 
+// The readers' own warnings (libpng's among them) would come before the one
+// line the program says of a picture it refuses.
+void SilenceImageReaders() {
+    static const QLoggingCategory::CategoryFilter others =
+        QLoggingCategory::installFilter([](QLoggingCategory* category) {
+            if (others) others(category);
+            if (std::strcmp(category->categoryName(), "qt.gui.imageio") == 0)
+                for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg}) category->setEnabled(type, false);
+        });
+}
+
 }  // namespace
 
-PictureKind ProbePicture(const std::string& bytes, int* width, int* height) {
+PictureKind ProbePicture(const std::string& bytes) {
+    SilenceImageReaders();
     Reader r(bytes);
-    const QSize size = r.reader.canRead() ? r.reader.size() : QSize();
-    *width = size.isValid() ? size.width() : 0;
-    *height = size.isValid() ? size.height() : 0;
     const PictureKind kind = r.reader.canRead() ? KindOf(r.reader.format()) : PictureKind::Unknown;
     if (kind == PictureKind::Unknown && LooksLikeWebP(bytes) && !QImageReader::supportedImageFormats().contains("webp"))
         return PictureKind::WebPWithoutReader;

@@ -21,6 +21,14 @@ POINT CursorPosition() {
 
 void MoveCursor(POINT to) { QCursor::setPos(to.x, to.y); }
 
+void ShowBusyCursor(bool busy) {
+    if (!qGuiApp || busy == (QGuiApplication::overrideCursor() != nullptr)) return;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
 RECT PrimaryScreenRect() { return primary() ? toRect(primary()->geometry()) : RECT{0, 0, 0, 0}; }
 
 RECT PrimaryWorkArea() { return primary() ? toRect(primary()->availableGeometry()) : RECT{0, 0, 0, 0}; }

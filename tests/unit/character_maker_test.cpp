@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,9 +104,10 @@ protected:
         cwd.writeFile(name, bytes);
         return cwd.path(name);
     }
-    MadeCharacter make(const std::string& picture, const std::string& name = "", int stripFrames = 0,
+    MadeCharacter make(const std::string& picture, std::optional<std::string> name = std::nullopt, int stripFrames = 0,
                        bool replace = false) {
-        return MakeCharacter(CharacterOrder{picture, name, stripFrames, replace, cwd.userFolder()});
+        return MakeCharacter(
+            CharacterOrder{picture, std::move(name), stripFrames, replace, cwd.userFolder(), "Pumpkinette", {}});
     }
     std::set<std::string> userFiles() const {
         std::set<std::string> names;
@@ -181,7 +183,7 @@ TEST_F(CharacterMaker, ASoftEdgeKeepsNeitherTheColourUnderneathNorADarkFringe) {
             make(write("disc.png", fixtures::Png(softDisc(side))), "Disc" + std::to_string(side));
         ASSERT_TRUE(made) << side;
         const Strip strip = readStrip(made.path);
-        EXPECT_LE(strip.width, 150);
+        EXPECT_LE(strip.width, 75);
         int kept = 0;
         for (std::uint32_t pixel : strip.pixels) {
             if (pixel == strip.key()) continue;
@@ -189,15 +191,15 @@ TEST_F(CharacterMaker, ASoftEdgeKeepsNeitherTheColourUnderneathNorADarkFringe) {
             const int r = pixel >> 16, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
             EXPECT_TRUE(r >= 200 && g <= 45 && b <= 45) << side << ": a fringe pixel " << std::hex << pixel;
         }
-        EXPECT_GT(kept, side == 100 ? 4000 : 12000) << side;
+        EXPECT_GT(kept, 4000) << side << ": a disc 75 pixels across";
     }
 }
 
-TEST_F(CharacterMaker, AnOpaqueTopLeftPixelGetsATransparentMarginOrGivesWayInAFullFrame) {
+TEST_F(CharacterMaker, AnOpaqueTopLeftPixelGetsATransparentRowAbove) {
     struct Case {
         int width, height;
         int frameWidth, frameHeight;
-    } cases[] = {{20, 10, 20, 11}, {30, 150, 31, 150}, {150, 150, 150, 150}, {600, 600, 150, 150}};
+    } cases[] = {{20, 10, 20, 11}, {30, 100, 30, 101}, {75, 100, 75, 101}, {600, 600, 75, 76}};
     for (const Case& c : cases) {
         const MadeCharacter made = make(write("block.png", fixtures::Png(Image(c.width, c.height, kRed))),
                                         "Block" + std::to_string(c.width), 0, true);
@@ -209,8 +211,7 @@ TEST_F(CharacterMaker, AnOpaqueTopLeftPixelGetsATransparentMarginOrGivesWayInAFu
         EXPECT_EQ(strip.at(strip.width - 1, strip.height - 1), rgb(kRed)) << c.width;
         int keyed = 0;
         for (std::uint32_t pixel : strip.pixels) keyed += pixel == strip.key();
-        const bool full = strip.width == 150 && strip.height == 150;
-        EXPECT_EQ(keyed, full ? 1 : strip.width * strip.height - c.width * c.height) << c.width;
+        EXPECT_EQ(keyed, strip.width) << c.width << ": the row above alone";
     }
 }
 
@@ -238,26 +239,34 @@ TEST_F(CharacterMaker, TheKeyIsMagentaUnlessAPixelComesNearIt) {
     EXPECT_EQ(strip.at(3, 4), 0xFA03FBu);
 }
 
-TEST_F(CharacterMaker, APictureLargerThanTheClockIsScaledDownKeepingItsProportions) {
-    Image large(400, 300, kRed);
-    large.fill(0, 0, 200, 300, Rgba{30, 30, 220, 255});
-    const MadeCharacter made = make(write("large.png", fixtures::Png(large)));
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made.frameWidth, 150);
-    EXPECT_EQ(made.frameHeight, 114) << "300 x 150 / 400, and a transparent row above its opaque corner";
-    const Strip strip = readStrip(made.path);
-    EXPECT_EQ(strip.at(40, 60), 0x1E1EDCu);
-    EXPECT_EQ(strip.at(110, 60), 0xDC1E1Eu);
-    EXPECT_EQ(strip.at(149, 113), 0xDC1E1Eu);
+// The built-in character's 75 x 100 leaves the dial's numerals readable.
+TEST_F(CharacterMaker, APictureLargerThanTheCharacterBoxIsScaledDownKeepingItsProportions) {
+    struct Case {
+        int width, height;
+        int frameWidth, frameHeight;  // a transparent row above the opaque corner
+    } cases[] = {{400, 300, 75, 57}, {150, 150, 75, 76}, {100, 400, 25, 101}, {75, 101, 74, 101}};
+    for (const Case& c : cases) {
+        const MadeCharacter made =
+            make(write("large.png", fixtures::Png(Image(c.width, c.height, kRed))), "Large", 0, true);
+        ASSERT_TRUE(made) << c.width << " x " << c.height;
+        EXPECT_EQ(made.frameWidth, c.frameWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(made.frameHeight, c.frameHeight) << c.width << " x " << c.height;
+    }
+    Image halves(400, 300, kRed);
+    halves.fill(0, 0, 200, 300, Rgba{30, 30, 220, 255});
+    const Strip strip = readStrip(make(write("halves.png", fixtures::Png(halves))).path);
+    EXPECT_EQ(strip.at(20, 30), 0x1E1EDCu);
+    EXPECT_EQ(strip.at(55, 30), 0xDC1E1Eu);
+    EXPECT_EQ(strip.at(74, 56), 0xDC1E1Eu);
 
-    // Smoothly: a checkerboard of single pixels halved becomes grey, not black or white.
+    // Smoothly: a checkerboard of single pixels quartered becomes grey, not black or white.
     Image board(300, 300, Rgba{0, 0, 0, 255});
     for (int y = 0; y < 300; ++y)
         for (int x = (y + 1) % 2; x < 300; x += 2) board.at(x, y) = Rgba{255, 255, 255, 255};
     const Strip grey = readStrip(make(write("board.png", fixtures::Png(board))).path);
-    EXPECT_EQ(grey.width, 150);
-    for (int x = 1; x < 150; x += 37) {
-        const std::uint32_t pixel = grey.at(x, 75);
+    EXPECT_EQ(grey.width, 75);
+    for (int x = 1; x < 75; x += 17) {
+        const std::uint32_t pixel = grey.at(x, 37);
         EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 128, 1) << x;
         EXPECT_EQ(pixel, (pixel & 0xFF) * 0x010101u) << x;
     }
@@ -277,9 +286,10 @@ TEST_F(CharacterMaker, AStripOfAPngIsCutIntoItsFramesAndCroppedTogether) {
     for (int f = 0; f < 4; ++f)
         EXPECT_EQ(read.at(13 * f + f + 1, 5), static_cast<std::uint32_t>(60 * f) << 16 | 0x64C8) << f;
 
-    EXPECT_EQ(make(write("odd.png", fixtures::Png(Image(121, 40, kRed))), "", 4).refusal,
+    EXPECT_EQ(make(write("odd.png", fixtures::Png(Image(121, 40, kRed))), std::nullopt, 4).refusal,
               CharacterRefusal::StripUneven);
-    EXPECT_EQ(make(write("anim.gif", numberedGif({10, 10})), "", 2).refusal, CharacterRefusal::StripOfAnimation);
+    EXPECT_EQ(make(write("anim.gif", numberedGif({10, 10})), std::nullopt, 2).refusal,
+              CharacterRefusal::StripOfAnimation);
 }
 
 TEST_F(CharacterMaker, TheNameComesFromTheFileUnlessGivenAndMustComeBackFromTheFileName) {
@@ -316,8 +326,9 @@ TEST_F(CharacterMaker, AnExistingNameIsReplacedOnlyWhenAskedAndThenItsOtherFiles
 }
 
 TEST_F(CharacterMaker, WhatCannotBeMadeIsRefusedAndNothingIsWritten) {
-    // Cut inside its colour table: a GIF cut inside its pixels shows what it has, as in browsers.
-    const std::string truncated = numberedGif({10, 10}).substr(0, 300);
+    const std::string gif = numberedGif({10, 10});
+    std::string badChecksum = fixtures::Png(Image(30, 30, kRed));
+    badChecksum[40] ^= 1;
     ASSERT_EQ(::mkfifo(cwd.path("fifo.gif").c_str(), 0600), 0);
     std::ofstream(cwd.path("huge.png")).close();
     std::filesystem::resize_file(cwd.path("huge.png"), (64u << 20) + 1);
@@ -337,8 +348,14 @@ TEST_F(CharacterMaker, WhatCannotBeMadeIsRefusedAndNothingIsWritten) {
         {"a file over 64 MiB", cwd.path("huge.png"), CharacterRefusal::TooBig},
         {"a picture wider than 16384", write("wide.png", fixtures::Png(Image(16385, 1, kRed))),
          CharacterRefusal::TooLarge},
-        {"a truncated GIF", write("cut.gif", truncated), CharacterRefusal::Corrupt},
-        {"a PNG with a broken body", write("broken.png", fixtures::Png(Image(30, 30, kRed)).substr(0, 60)),
+        {"a GIF cut inside its colour table", write("cut.gif", gif.substr(0, 300)), CharacterRefusal::Truncated},
+        {"a GIF cut inside its pixels", write("cut2.gif", gif.substr(0, gif.size() - 20)), CharacterRefusal::Truncated},
+        {"a PNG cut inside its pixels", write("broken.png", fixtures::Png(Image(30, 30, kRed)).substr(0, 60)),
+         CharacterRefusal::Truncated},
+        {"a PNG cut inside its header", write("cut.png", fixtures::Png(Image(30, 30, kRed)).substr(0, 20)),
+         CharacterRefusal::Truncated},
+        {"a PNG whose checksum is wrong", write("sum.png", badChecksum), CharacterRefusal::Corrupt},
+        {"a GIF that is not one after its header", write("odd.gif", gif.substr(0, 13 + 768) + "garbage"),
          CharacterRefusal::Corrupt},
         {"a picture with nothing visible", write("ghost.png", fixtures::Png(Image(40, 40, Rgba{255, 0, 0, 127}))),
          CharacterRefusal::Invisible},
@@ -350,7 +367,81 @@ TEST_F(CharacterMaker, WhatCannotBeMadeIsRefusedAndNothingIsWritten) {
     std::filesystem::create_directories(std::filesystem::path(cwd.userFolder()).parent_path());
     std::ofstream(cwd.userFolder()) << "in the way";
     EXPECT_EQ(make(write("ok.png", fixtures::Png(Image(4, 4, kRed)))).refusal, CharacterRefusal::WriteFailed);
-    EXPECT_EQ(MakeCharacter(CharacterOrder{cwd.path("ok.png"), "", 0, false, ""}).refusal, CharacterRefusal::NoFolder);
+    EXPECT_EQ(MakeCharacter(CharacterOrder{cwd.path("ok.png"), std::nullopt, 0, false, "", "", {}}).refusal,
+              CharacterRefusal::NoFolder);
+}
+
+// A few bytes that would decode to gigabytes are refused from their headers,
+// before a frame is decoded.
+TEST_F(CharacterMaker, PicturesTooLargeToDecodeAreRefusedFromTheirHeaders) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        CharacterRefusal refusal;
+    } cases[] = {
+        {"a GIF of 100 one-pixel frames on a 4096-pixel screen", fixtures::GifOfTinyFrames(4096, 4096, 100),
+         CharacterRefusal::TooManyPixels},
+        {"a GIF of 2 frames on a 16384-pixel screen", fixtures::GifOfTinyFrames(16384, 16384, 2),
+         CharacterRefusal::TooLarge},
+        {"a PNG claiming 2^31 pixels", fixtures::PngClaiming(65536, 32768), CharacterRefusal::TooLarge},
+        {"a WebP claiming 16384 x 16384", fixtures::WebPClaiming(16384, 16384), CharacterRefusal::TooLarge},
+    };
+    for (const Case& c : cases) EXPECT_EQ(make(write("hostile", c.bytes)).refusal, c.refusal) << c.what;
+    EXPECT_TRUE(userFiles().empty());
+
+    // As many frames on a screen a quarter as wide are within the limit.
+    EXPECT_TRUE(make(write("Sparks.gif", fixtures::GifOfTinyFrames(1024, 1024, 30))));
+}
+
+TEST_F(CharacterMaker, AnAnimatedPngIsTakenAsItsStillPictureAndSaysSo) {
+    const MadeCharacter made = make(write("Blink.png", fixtures::AnimatedPng(Image(10, 10, kRed))));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made.stillOfAnimation);
+    EXPECT_EQ(made.frames, 1);
+    EXPECT_FALSE(make(write("Plain.png", fixtures::Png(Image(10, 10, kRed)))).stillOfAnimation);
+}
+
+TEST_F(CharacterMaker, NamesAMenuCannotShowAndTheBuiltInNameAreRefusedBeforeThePictureIsRead) {
+    const struct {
+        const char* what;
+        std::string name;
+        CharacterRefusal refusal;
+    } cases[] = {
+        {"empty", "", CharacterRefusal::EmptyName},
+        {"a line break", "Two\nLines", CharacterRefusal::UnshowableName},
+        {"a tab", "Tab\tbed", CharacterRefusal::UnshowableName},
+        {"blanks only", "   ", CharacterRefusal::UnshowableName},
+        {"invalid UTF-8", "Caf\xE9", CharacterRefusal::UnshowableName},
+        {"the built-in character's, in any case", "PUMPKINETTE", CharacterRefusal::BuiltInName},
+    };
+    for (const auto& c : cases) EXPECT_EQ(make(cwd.path("never-read.gif"), c.name).refusal, c.refusal) << c.what;
+    EXPECT_TRUE(make(write("x.png", fixtures::Png(Image(4, 4, kRed))), "Кот в сапогах"));
+}
+
+TEST_F(CharacterMaker, ANameTakenIsToldBeforeThePictureIsDecodedUnlessItIsTheSameCharacterAgain) {
+    WorkingDirectory::writeInto(cwd.userFolder(), "pOwl03.bmp", "another owl");
+    // A picture that would fail to decode says the clash first: nothing was decoded.
+    std::string pixels;
+    fixtures::chunk(pixels, "IDAT", "no deflated pixels");
+    const std::string undecodable = fixtures::PngClaiming(30, 30).insert(33, pixels);
+    ASSERT_EQ(make(write("plain.png", undecodable)).refusal, CharacterRefusal::Corrupt);
+    EXPECT_EQ(make(write("owl.png", undecodable), "Owl").refusal, CharacterRefusal::NameTaken);
+}
+
+TEST_F(CharacterMaker, TheStopAskedForAbandonsTheMakingAndWritesNothing) {
+    std::stop_source stop;
+    stop.request_stop();
+    const MadeCharacter made =
+        MakeCharacter(CharacterOrder{write("a.png", fixtures::Png(Image(4, 4, kRed))), std::nullopt, 0, false,
+                                     cwd.userFolder(), "", stop.get_token()});
+    EXPECT_EQ(made.refusal, CharacterRefusal::Abandoned);
+    EXPECT_TRUE(userFiles().empty());
+}
+
+TEST_F(CharacterMaker, ANameThatHidesAShippedCharacterIsSaid) {
+    const std::string shipped = WorkingDirectory::writeInto(cwd.sharedFolder(2), "pCat04.bmp", "the shipped cat");
+    EXPECT_EQ(make(write("cat.png", fixtures::Png(Image(4, 4, kRed))), "cat").hides, shipped);
+    EXPECT_EQ(make(write("dog.png", fixtures::Png(Image(4, 4, kRed))), "Dog").hides, "");
 }
 
 // The made character through the clock's own catalogue and loader, its key

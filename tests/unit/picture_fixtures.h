@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixtures {
@@ -87,6 +88,22 @@ inline std::string Gif(int width, int height, const std::vector<std::array<std::
     return out;
 }
 
+// A large canvas that costs a few bytes: frames of one pixel each on a
+// logical screen of the given size, as a hostile file would give it.
+inline std::string GifOfTinyFrames(int screenWidth, int screenHeight, int frames) {
+    std::string out = "GIF89a";
+    put16(out, static_cast<unsigned>(screenWidth));
+    put16(out, static_cast<unsigned>(screenHeight));
+    out += {static_cast<char>(0x80), 0, 0, 0, 0, 0, static_cast<char>(0xFF), static_cast<char>(0xFF),
+            static_cast<char>(0xFF)};  // two colours
+    for (int i = 0; i < frames; ++i) {
+        out += std::string("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
+        out += std::string(",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0", 15);  // clear, 0, end
+    }
+    out.push_back(';');
+    return out;
+}
+
 inline std::uint32_t Crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFF;
     for (unsigned char byte : bytes) {
@@ -135,6 +152,51 @@ inline std::string Png(const Image& image) {
     chunk(out, "IDAT", zlib);
     chunk(out, "IEND", "");
     return out;
+}
+
+// A PNG's chunks from its header on, without pixels: a picture as large as
+// its header claims.
+inline std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+    std::string header;
+    put32be(header, width);
+    put32be(header, height);
+    header += {8, 6, 0, 0, 0};
+    std::string out = "\x89PNG\r\n\x1A\n";
+    chunk(out, "IHDR", header);
+    chunk(out, "IEND", "");
+    return out;
+}
+
+// The PNG with an animation control chunk after its header, as an APNG has.
+inline std::string AnimatedPng(const Image& image) {
+    std::string png = Png(image);
+    std::string control;
+    chunk(control, "acTL", std::string("\0\0\0\x02\0\0\0\0", 8));
+    return png.insert(33, control);  // signature and IHDR
+}
+
+// An animated WebP whose canvas is as large as it claims, its one frame tiny.
+inline std::string WebPClaiming(int width, int height) {
+    const auto put24 = [](std::string& out, unsigned value) {
+        for (int shift = 0; shift < 24; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    };
+    std::string canvas = {0x02, 0, 0, 0};
+    put24(canvas, static_cast<unsigned>(width - 1));
+    put24(canvas, static_cast<unsigned>(height - 1));
+    std::string frame;
+    for (int i = 0; i < 4; ++i) put24(frame, 0);
+    put24(frame, 100);
+    frame += std::string("\0VP8L\x05\0\0\0\x2F\0\0\0\0\0", 15);
+    std::string chunks = "WEBP";
+    for (const auto& [name, data] :
+         {std::pair<std::string, std::string>{"VP8X", canvas}, {"ANIM", std::string(6, '\0')}, {"ANMF", frame}}) {
+        chunks += name;
+        const auto length = static_cast<unsigned>(data.size());
+        chunks += {static_cast<char>(length), static_cast<char>(length >> 8), 0, 0};
+        chunks += data + std::string(length % 2, '\0');
+    }
+    const auto length = static_cast<unsigned>(chunks.size());
+    return "RIFF" + std::string{static_cast<char>(length), static_cast<char>(length >> 8), 0, 0} + chunks;
 }
 
 }  // namespace fixtures
