@@ -2,10 +2,14 @@
 // the native side's.
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/imaging.h"
 #include "platform/imaging/picture_outline.h"
 #include "platform/kernel/outside_file.h"
 #include "platform/native/native.h"
+#include "platform/testing/faults.h"
 
 namespace native = platform::native;
 
@@ -60,6 +64,8 @@ PictureStatus PictureFile::ForEachFrame(const std::function<bool(const PictureFr
             // A header may understate what its frames hold.
             tooLarge = width > kMaxPictureSide || height > kMaxPictureSide ||
                        static_cast<long long>(width) * height > kMaxPictureArea;
+            if (const int slower = platform::faults::PictureFrameDelayMilliseconds(); slower > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(slower));
             return !tooLarge && frame(PictureFrame{width, height, argb, delay});
         });
     if (tooLarge) return PictureStatus::TooLarge;

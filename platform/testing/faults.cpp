@@ -13,6 +13,7 @@ struct FaultSet {
     int surfacesMade = 0;
     std::set<std::string> missing;
     std::set<std::string> broken;
+    int pictureFrameDelay = 0;
 };
 
 FaultSet parse(const std::string& list) {
@@ -27,6 +28,7 @@ FaultSet parse(const std::string& list) {
         if (name == "offscreen-surfaces") set.surfaceLimit = std::atoi(value.c_str());
         if (name == "missing-resource") set.missing.insert(value);
         if (name == "broken-resource") set.broken.insert(value);
+        if (name == "slow-pictures") set.pictureFrameDelay = std::atoi(value.c_str());
     }
     return set;
 }
@@ -75,6 +77,11 @@ bool ResourceMissing(const std::string& type, UINT id) {
 bool ResourceBroken(const std::string& type, UINT id) {
     std::lock_guard lock(g_mutex);
     return activeFaults().broken.count(key(type, id)) > 0;
+}
+
+int PictureFrameDelayMilliseconds() {
+    std::lock_guard lock(g_mutex);
+    return activeFaults().pictureFrameDelay;
 }
 
 }  // namespace platform::faults

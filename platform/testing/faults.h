@@ -8,6 +8,8 @@
 //   missing-resource=T/ID    the resource of type T (e.g. BITMAP, or STRING for the
 //                            string table) and id is missing
 //   broken-resource=T/ID     the resource's bytes are garbage
+//   slow-pictures=MS         each frame of a picture takes MS milliseconds more
+//                            to decode
 #pragma once
 
 #include <string>
@@ -21,5 +23,6 @@ bool DirectDrawUnavailable();
 bool TakeOffscreenSurface();
 bool ResourceMissing(const std::string& type, UINT id);
 bool ResourceBroken(const std::string& type, UINT id);
+int PictureFrameDelayMilliseconds();
 
 }  // namespace platform::faults

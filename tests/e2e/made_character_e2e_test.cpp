@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "../unit/picture_fixtures.h"
 #include "clock_fixture.h"
 
 using namespace std::chrono_literals;
@@ -195,6 +196,47 @@ TEST_F(MadeCharacter, ADroppedTextGivesTheBoxAndChangesNothing) {
     EXPECT_EQ(clock->waitForExit(1s), std::nullopt) << "the clock runs on";
     closeWithEsc(*clock);
     EXPECT_EQ(user.settings()["Person"], "") << "Pumpkinette stays";
+}
+
+// Each frame slowed to 300 ms, the making lasts seconds: the clock answers
+// meanwhile, and its close abandons what is under way and leaves no file.
+TEST_F(MadeCharacter, WhileADropIsMadeTheClockAnswersItsMenuAndItsEscAndLeavesNoFile) {
+    const std::string slow = user.root() + "/Slow.gif";
+    e2e::run("convert -size 60x60 xc:none -fill red -draw 'circle 30,30 30,3' -duplicate 19 -set delay 10 '" + slow +
+             "'");
+    user.writeSettings("[Settings]\nX=300\nY=200\nPerson=\n");
+    e2e::Clock clock(display, user, {{"VELOMIRE_TEST_FAULTS", "slow-pictures=300"}});
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    EXPECT_EQ(dragOnto(clock, {slow}), "dropped");
+
+    const e2e::Geometry g = clock.geometry();
+    display.x("xdotool mousemove " + std::to_string(g.x + 40) + " " + std::to_string(g.y + 100) + " click 3");
+    EXPECT_TRUE(e2e::eventually([&] { return display.visibleWindowNamed("Velomire menu").has_value(); }, 1s))
+        << "the menu within a second of the press";
+    display.x("xdotool key Escape");
+    EXPECT_TRUE(e2e::eventually([&] { return !display.visibleWindowNamed("Velomire menu").has_value(); }, 1s));
+    pressKey(clock, "Escape");
+    EXPECT_TRUE(clock.waitForExit(1s).has_value()) << "the clock ends within a second of Esc";
+    EXPECT_TRUE(!std::filesystem::exists(user.characters()) || std::filesystem::is_empty(user.characters()))
+        << "nothing half made is left";
+    EXPECT_EQ(user.settings()["Person"], "");
+}
+
+// A few kilobytes claiming a hundred frames of 4096 x 4096 are refused from
+// their headers, at once, saying why; the clock answers as before.
+TEST_F(MadeCharacter, ADroppedGifOfGigapixelsIsRefusedAtOnceSayingWhy) {
+    auto clock = startClock();
+    const std::string hostile = user.root() + "/hostile.gif";
+    std::ofstream(hostile, std::ios::binary) << fixtures::GifOfTinyFrames(4096, 4096, 100);
+    EXPECT_EQ(dragOnto(*clock, {hostile}), "dropped");
+    const std::string box = messageBox(*clock);
+    EXPECT_NE(box.find("«hostile.gif»:\nв кадрах картинки больше 67 миллионов точек."), std::string::npos) << box;
+    const e2e::Geometry g = clock->geometry();
+    display.x("xdotool mousemove " + std::to_string(g.x + 40) + " " + std::to_string(g.y + 100) + " click 3");
+    EXPECT_TRUE(e2e::eventually([&] { return display.visibleWindowNamed("Velomire menu").has_value(); }, 1s));
+    display.x("xdotool key Escape");
+    closeWithEsc(*clock);
+    EXPECT_FALSE(std::filesystem::exists(user.characters()));
 }
 
 }  // namespace
