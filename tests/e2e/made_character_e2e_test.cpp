@@ -2,12 +2,14 @@
 // --add-character` and then chosen from the menu, and by a real drag from a
 // file manager (the tests' own XDND source) dropped on the clock.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "../unit/picture_fixtures.h"
 #include "clock_fixture.h"
@@ -237,6 +239,26 @@ TEST_F(MadeCharacter, ADroppedGifOfGigapixelsIsRefusedAtOnceSayingWhy) {
     display.x("xdotool key Escape");
     closeWithEsc(*clock);
     EXPECT_FALSE(std::filesystem::exists(user.characters()));
+}
+
+// A log-out while the first of three refusals shows: the clock ends, saving,
+// and the two refusals still to come are never shown.
+TEST_F(MadeCharacter, TheSessionsEndWhileARefusalShowsEndsTheClockWithNoBoxStillToCome) {
+    auto clock = startClock();
+    std::vector<std::string> texts;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        texts.push_back(user.root() + "/" + name);
+        std::ofstream(texts.back()) << "Not a picture.\n";
+    }
+    EXPECT_EQ(dragOnto(*clock, texts), "dropped");
+    const std::string boxes = "xdotool search --onlyvisible --pid " + std::to_string(clock->pid()) +
+                              " --name '^Velomire$' 2>/dev/null | grep -v " + std::to_string(clock->window());
+    ASSERT_TRUE(e2e::eventually([&] { return !display.x(boxes).empty(); }, 5s)) << "the first refusal";
+    ::kill(clock->pid(), SIGTERM);
+    const auto code = clock->waitForExit(5s);
+    ASSERT_TRUE(code.has_value()) << "the clock waits for boxes: " << display.x(boxes);
+    EXPECT_EQ(*code, 0) << clock->output();
+    EXPECT_EQ(user.settings()["X"], "300");
 }
 
 }  // namespace
