@@ -3,6 +3,7 @@
 #include "clock/character_maker.h"
 #include "clock/character_strip.h"
 #include "clock/clock_dialog.h"
+#include "platform/shell.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int AddCharacter(const AddCharacterRequest& request, std::ostream& out, std::ost
     if (!made.hides.empty()) out << "It takes the place of the shipped " << made.name << " (" << made.hides << ").\n";
     out << "Choose it in the clock's menu (right click, \"Выбор персонажа\", \"" << made.name
         << "\"), or start the clock with Person=" << made.name << " in the [Settings] of\n"
-        << "$XDG_CONFIG_HOME/Quenbrak/Velomire.conf.\n";
+        << ClockDialog::SpecialFolderPath(CSIDL_APPDATA).str() << "/Quenbrak/Velomire.conf.\n";
     out.flush();
     return out ? 0 : 1;
 }

@@ -14,4 +14,6 @@ BOOL ClockApp::InitInstance() {
     return FALSE;
 }
 
-void ClockApp::WinHelp(DWORD_PTR, UINT) { ShellExecuteA(nullptr, nullptr, "Readme.html", nullptr, nullptr, SW_SHOWNORMAL); }
+void ClockApp::WinHelp(DWORD_PTR, UINT) {
+    ShellExecuteA(nullptr, nullptr, "Readme.html", nullptr, nullptr, SW_SHOWNORMAL);
+}

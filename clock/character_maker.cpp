@@ -180,20 +180,6 @@ bool NameComesBack(const std::string& name) {
     return file.size() <= kLongestFileName && ClockDialog::CharacterNameFromPath(path) == name.c_str();
 }
 
-// The names of the folder's character files that carry the character's name.
-std::vector<std::string> FilesNamed(const std::string& folder, const std::string& name) {
-    std::vector<std::string> files;
-    CFileFind finder;
-    BOOL more = finder.FindFile((folder + "/p?*??.bmp").c_str());
-    while (more) {
-        more = finder.FindNextFile();
-        if (!finder.IsDirectory() && ClockDialog::EndsInFrameCount(finder.GetFileTitle()) &&
-            ClockDialog::CharacterNameFromPath(finder.GetFilePath()).CompareNoCase(name.c_str()) == 0)
-            files.push_back(finder.GetFileName().str());
-    }
-    return files;
-}
-
 bool HoldsExactly(const std::string& path, const std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes;
@@ -232,7 +218,7 @@ std::string ShippedNamed(const std::string& userFolder, const std::string& name)
     for (POSITION pos = folders.GetHeadPosition(); pos != nullptr;) {
         const std::string folder = folders.GetNext(pos).str();
         if (shipped)
-            if (const std::vector<std::string> named = FilesNamed(folder, name); !named.empty())
+            if (const std::vector<std::string> named = CharacterFilesNamed(folder, name); !named.empty())
                 return folder + "/" + named.front();
         shipped = shipped || folder == userFolder;
     }
@@ -267,7 +253,7 @@ MadeCharacter MakeCharacter(const CharacterOrder& order) {
         return Refused(made, CharacterRefusal::TooManyPixels);
     made.stillOfAnimation = picture.AnimatedPng();
     // Only the same character made again is worth decoding before the clash is told.
-    const std::vector<std::string> named = FilesNamed(order.folder, made.name);
+    const std::vector<std::string> named = CharacterFilesNamed(order.folder, made.name);
     const bool again =
         named.size() == 1 && named.front() == CharacterFileName(made.name, PlannedFrames(picture, order.stripFrames));
     if (!order.replace && !named.empty() && !again) {
@@ -293,4 +279,17 @@ MadeCharacter MakeCharacter(const CharacterOrder& order) {
     if (const CharacterRefusal refusal = watch.Verdict(); refusal != CharacterRefusal::None)
         return Refused(made, refusal);
     return Write(made, order.folder, bytes, named);
+}
+
+std::vector<std::string> CharacterFilesNamed(const std::string& folder, const std::string& name) {
+    std::vector<std::string> files;
+    CFileFind finder;
+    BOOL more = finder.FindFile((folder + "/p?*??.bmp").c_str());
+    while (more) {
+        more = finder.FindNextFile();
+        if (!finder.IsDirectory() && ClockDialog::EndsInFrameCount(finder.GetFileTitle()) &&
+            ClockDialog::CharacterNameFromPath(finder.GetFilePath()).CompareNoCase(name.c_str()) == 0)
+            files.push_back(finder.GetFileName().str());
+    }
+    return files;
 }

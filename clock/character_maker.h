@@ -6,6 +6,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 // A character may take this long to make, and decode this many pixels (as
 // ARGB, 256 MiB): a few seconds at most on an ordinary machine.
@@ -62,3 +63,7 @@ struct MadeCharacter {
 };
 
 MadeCharacter MakeCharacter(const CharacterOrder& order);
+
+// The names of the folder's character files that carry the character's name
+// (letter case ignored).
+std::vector<std::string> CharacterFilesNamed(const std::string& folder, const std::string& name);

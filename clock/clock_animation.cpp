@@ -73,7 +73,8 @@ BOOL ClockDialog::TickFrame() {
     }
     s_lastSecond = now.wSecond;
 
-    if (((now.wMinute == 30 && s_lastMinute == 29) || (now.wMinute == 0 && s_lastMinute == 59)) && m_soundOn.load(std::memory_order_relaxed)) {
+    if (((now.wMinute == 30 && s_lastMinute == 29) || (now.wMinute == 0 && s_lastMinute == 59)) &&
+        m_soundOn.load(std::memory_order_relaxed)) {
         m_sound.Rewind();
         m_sound.Play(FALSE);
     }

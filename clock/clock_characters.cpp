@@ -59,24 +59,26 @@ void ClockDialog::CharacterFolders(CStringList& folders) {
 
 // Folder by folder, as far as a hundred: a name that an earlier folder gave
 // is not offered again, while one folder may give a name twice.
-void ClockDialog::ScanCharacters() {
-    m_characterFiles.RemoveAll();
+void ClockDialog::ScanCharacterFiles(CStringList& files) {
+    files.RemoveAll();
     CStringList folders;
     CharacterFolders(folders);
-    for (POSITION pos = folders.GetHeadPosition(); pos != nullptr && m_characterFiles.GetCount() < kMaxCharacters;) {
+    for (POSITION pos = folders.GetHeadPosition(); pos != nullptr && files.GetCount() < kMaxCharacters;) {
         const CString& folder = folders.GetNext(pos);
-        const int earlier = m_characterFiles.GetCount();
+        const int earlier = files.GetCount();
         CFileFind finder;
         BOOL more = finder.FindFile(folder.IsEmpty() ? CString("p?*??.bmp") : folder + "/p?*??.bmp");
-        while (more && m_characterFiles.GetCount() < kMaxCharacters) {
+        while (more && files.GetCount() < kMaxCharacters) {
             more = finder.FindNextFile();
             if (!finder.IsDirectory() && EndsInFrameCount(finder.GetFileTitle()) &&
-                !NameTaken(m_characterFiles, earlier, CharacterNameFromPath(finder.GetFilePath())))
-                m_characterFiles.AddTail(finder.GetFilePath());
+                !NameTaken(files, earlier, CharacterNameFromPath(finder.GetFilePath())))
+                files.AddTail(finder.GetFilePath());
         }
     }
-    SortStringList(m_characterFiles);
+    SortStringList(files);
 }
+
+void ClockDialog::ScanCharacters() { ScanCharacterFiles(m_characterFiles); }
 
 // By file name, whatever the folder.
 void ClockDialog::SortStringList(CStringList& list) {

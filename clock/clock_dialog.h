@@ -56,6 +56,8 @@ public:
     // A file title ending in two digits that count at least one frame.
     static BOOL EndsInFrameCount(const CString& title);
     void ScanCharacters();
+    // The catalogue as the scan builds it, for whoever lists it.
+    static void ScanCharacterFiles(CStringList& files);
     static void SortStringList(CStringList& list);
     static CString CharacterNameFromPath(const CString& path);
     static int CharacterFramesFromPath(const CString& path);

@@ -41,8 +41,7 @@ HandsGeometry ComputeHands(int size, WORD hour, WORD minute, WORD second) {
     const double hourLength = 0.5 * r;
     handPolygon(g.hour, c, hourLength * std::cos(hourAngle), hourLength * std::sin(hourAngle), 0.2, 0.25);
     const double minuteLength = 0.8 * r;
-    handPolygon(g.minute, c, minuteLength * std::cos(minuteAngle), minuteLength * std::sin(minuteAngle), 0.075,
-                0.175);
+    handPolygon(g.minute, c, minuteLength * std::cos(minuteAngle), minuteLength * std::sin(minuteAngle), 0.075, 0.175);
     const LONG sx = truncated(r * std::cos(secondAngle));
     const LONG sy = truncated(r * std::sin(secondAngle));
     g.centre = {c, c};

@@ -13,7 +13,9 @@
 //   $XDG_CONFIG_HOME/autostart (default ~/.config/autostart), whether or not it
 //   exists yet; without a home (see xdg.h) there is none and
 //   SHGetSpecialFolderLocation fails. CSIDL_LOCAL_APPDATA is the user's data
-//   folder, $XDG_DATA_HOME (default ~/.local/share), alike. Its item list is
+//   folder, $XDG_DATA_HOME (default ~/.local/share), alike; CSIDL_APPDATA the
+//   user's configuration folder, $XDG_CONFIG_HOME (default ~/.config), where
+//   the registry's keys are kept. Its item list is
 //   freed with the shell's allocator (SHGetMalloc), as on Windows.
 // - Dropped files: after DragAcceptFiles(window, TRUE), files dragged from a
 //   file manager (local files only) and dropped on the window arrive as a
@@ -42,6 +44,7 @@ struct ITEMIDLIST;
 using LPITEMIDLIST = ITEMIDLIST*;
 constexpr int CSIDL_STARTUP = 7;
 constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
+constexpr int CSIDL_APPDATA = 0x001A;
 
 HRESULT SHGetMalloc(IMalloc** allocator);
 HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list);

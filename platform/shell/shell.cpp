@@ -113,6 +113,8 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
         if (!path.empty()) path += "/autostart";
     } else if (folder == CSIDL_LOCAL_APPDATA) {
         path = platform::XdgDataHome();
+    } else if (folder == CSIDL_APPDATA) {
+        path = platform::XdgConfigHome();
     } else {
         return E_INVALIDARG;
     }

@@ -44,7 +44,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const std::string kUsage =
-    "Usage: velomire [--help | --version | --add-character FILE [--name NAME] [--frames N] [--replace]]\n";
+    "Usage: velomire [--help | --version | --add-character FILE [--name NAME] [--frames N] [--replace]\n"
+    "                | --list-characters | --remove-character NAME]\n";
 
 class CommandLine : public ::testing::TestWithParam<Case> {
 protected:
@@ -80,6 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
              "velomire: option '--frames' takes a number from 1 to 99, not '100'\n" + kUsage},
         Case{"AddCharacterIsNoVersionQuestion", "--add-character x.png --version", 2, "",
              "velomire: --version and --add-character do not go together\n" + kUsage},
+        Case{"OneCharacterCommandAtATime", "--list-characters --remove-character Owl", 2, "",
+             "velomire: --add-character, --list-characters and --remove-character do not go together\n" + kUsage},
+        Case{"RemoveCharacterNeedsAName", "--remove-character", 2, "",
+             "velomire: option '--remove-character' needs a value\n" + kUsage},
+        Case{"TheListStartsWithTheBuiltInCharacter", "--list-characters", 0, "Pumpkinette\t2 frames\tbuilt in\n", ""},
+        Case{"AnEmptyNameIsRefused", "--add-character /nonexistent.gif --name ''", 1, "",
+             "velomire: cannot make a character of '/nonexistent.gif': the character's name would be empty: give one "
+             "with --name\n"},
         Case{"AnUnreadablePictureIsOneLineAndStatus1", "--add-character /nonexistent.gif", 1, "",
              "velomire: cannot make a character of '/nonexistent.gif': it cannot be read (missing, not a regular "
              "file, or not permitted)\n"}),
@@ -88,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineHelp, ListsTheOptionsAndWhereCharactersAre) {
     const e2e::User user;
     const std::string help = ask(user, "--help", user.root() + "/out").out;
-    for (const char* topic : {"--add-character FILE", "--name NAME", "--frames N", "--replace",
-                              "$XDG_DATA_HOME/velomire/characters", "$XDG_DATA_DIRS"})
+    for (const char* topic : {"--add-character FILE", "--name NAME", "--frames N", "--replace", "--list-characters",
+                              "--remove-character NAME", "$XDG_DATA_HOME/velomire/characters", "$XDG_DATA_DIRS"})
         EXPECT_NE(help.find(topic), std::string::npos) << topic;
 }
 

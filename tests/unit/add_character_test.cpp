@@ -37,6 +37,7 @@ std::string gif(int frames) {
 TEST(AddCharacter, SaysWhatItWroteHowToChooseItAndWhenItCutTheLoop) {
     platform::testing::StartGuiForTests();
     WorkingDirectory cwd;
+    const ScopedVariable config("XDG_CONFIG_HOME", "/home/someone/.config");
     cwd.writeFile("long.gif", gif(120));
     const Told told = addCharacter({cwd.path("long.gif"), "Long", 0, false});
     EXPECT_EQ(told.status, 0) << told.err;
@@ -47,7 +48,7 @@ TEST(AddCharacter, SaysWhatItWroteHowToChooseItAndWhenItCutTheLoop) {
                   cwd.userFolder() +
                   "/pLong99.bmp: Long, 99 frames of 2 x 3 pixels.\n"
                   "Choose it in the clock's menu (right click, \"Выбор персонажа\", \"Long\"), or start the clock with "
-                  "Person=Long in the [Settings] of\n$XDG_CONFIG_HOME/Quenbrak/Velomire.conf.\n");
+                  "Person=Long in the [Settings] of\n/home/someone/.config/Quenbrak/Velomire.conf.\n");
 
     const Told again = addCharacter({cwd.path("long.gif"), "Long", 0, false});
     EXPECT_EQ(again.status, 0);
