@@ -1,9 +1,11 @@
 // The window bridge: a Qt widget per platform window. Qt events go in as calls
 // of the window's sink; pictures come out of the stored picture.
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,10 +30,16 @@ public:
     QIcon icon;
 };
 
+// Qt's own PNG reader alone: asked to find one, Qt would first load every
+// image format plugin installed, and their libraries, at each start.
 std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size) {
-    QPixmap pixmap;
-    if (!pixmap.loadFromData(static_cast<const uchar*>(bytes), static_cast<uint>(size), "PNG")) return nullptr;
-    return std::make_shared<Icon>(Icon{QIcon(pixmap)});
+    QByteArray data = QByteArray::fromRawData(static_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull()) return nullptr;
+    return std::make_shared<Icon>(Icon{QIcon(QPixmap::fromImage(image))});
 }
 
 namespace {
