@@ -7,6 +7,9 @@
 
 namespace {
 
+// Pixels that take long enough to read to be said first: a second or so.
+constexpr long long kLongReading = 16LL << 20;
+
 std::string Reason(const MadeCharacter& made, const AddCharacterRequest& request) {
     switch (made.refusal) {
     case CharacterRefusal::None: break;
@@ -53,7 +56,14 @@ int AddCharacter(const AddCharacterRequest& request, std::ostream& out, std::ost
                                request.replace,
                                ClockDialog::UserCharacterFolder().str(),
                                ClockDialog::BuiltInCharacterName().str(),
-                               {}};
+                               {},
+                               [&](int width, int height, long long pixels) {
+                                   if (pixels < kLongReading) return;
+                                   out << "Reading " << request.picture << " (" << width << " x " << height
+                                       << " pixels, " << (pixels + (1 << 19)) / (1 << 20)
+                                       << " million in the frames taken)...\n";
+                                   out.flush();
+                               }};
     const MadeCharacter made = MakeCharacter(order);
     if (!made) {
         err << "velomire: cannot make a character of '" << request.picture << "': " << Reason(made, request) << '\n';

@@ -249,8 +249,8 @@ MadeCharacter MakeCharacter(const CharacterOrder& order) {
     PictureFile picture;
     if (const PictureStatus status = picture.Open(order.picture.c_str()); status != PictureStatus::Ok)
         return Refused(made, RefusalOf(status));
-    if (DecodedPixels(picture, order.stripFrames) > kMaxDecodedPixels)
-        return Refused(made, CharacterRefusal::TooManyPixels);
+    const long long pixels = DecodedPixels(picture, order.stripFrames);
+    if (pixels > kMaxDecodedPixels) return Refused(made, CharacterRefusal::TooManyPixels);
     made.stillOfAnimation = picture.AnimatedPng();
     // Only the same character made again is worth decoding before the clash is told.
     const std::vector<std::string> named = CharacterFilesNamed(order.folder, made.name);
@@ -261,6 +261,7 @@ MadeCharacter MakeCharacter(const CharacterOrder& order) {
         return Refused(made, CharacterRefusal::NameTaken);
     }
 
+    if (order.reading) order.reading(picture.Width(), picture.Height(), pixels);
     Strip strip;
     if (const CharacterRefusal refusal = ReadStrip(picture, order.stripFrames, watch, strip, made.loopCut);
         refusal != CharacterRefusal::None)

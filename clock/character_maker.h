@@ -3,6 +3,7 @@
 // strip and written as p<Name><NN>.bmp into the user's characters folder.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -21,6 +22,9 @@ struct CharacterOrder {
     std::string folder;               // where the character goes
     std::string builtInName;          // the name the menu gives the built-in character
     std::stop_token stop;             // asked for when the making is to be abandoned
+    // Told once the headers have passed, before anything is decoded: the
+    // canvas and the pixels the frames it takes will hold.
+    std::function<void(int width, int height, long long pixels)> reading;
 };
 
 enum class CharacterRefusal {

@@ -54,7 +54,7 @@ void ClockDialog::OnDropFiles(HDROP drop) {
         std::string picture(DragQueryFileA(drop, i, nullptr, 0), '\0');
         DragQueryFileA(drop, i, picture.data(), static_cast<UINT>(picture.size() + 1));
         orders.push_back(CharacterOrder{
-            picture, std::nullopt, 0, false, UserCharacterFolder().str(), BuiltInCharacterName().str(), {}});
+            picture, std::nullopt, 0, false, UserCharacterFolder().str(), BuiltInCharacterName().str(), {}, {}});
     }
     DragFinish(drop);
     m_making.Add(m_hWnd, WM_CHARACTER_MADE, std::move(orders));

@@ -80,4 +80,16 @@ TEST(AddCharacter, RefusesANameTakenInAFolderWhosePathHoldsWildcards) {
     EXPECT_NE(taken.err.find("a character named Cat is there already"), std::string::npos) << taken.err;
 }
 
+TEST(AddCharacter, SaysFirstWhenAPictureTakesLongToRead) {
+    platform::testing::StartGuiForTests();
+    WorkingDirectory cwd;
+    cwd.writeFile("big.gif", fixtures::GifOfTinyFrames(2048, 2048, 5));
+    cwd.writeFile("small.gif", gif(2));
+    const Told big = addCharacter({cwd.path("big.gif"), "Big", 0, false});
+    EXPECT_TRUE(big.out.starts_with("Reading " + cwd.path("big.gif") +
+                                    " (2048 x 2048 pixels, 20 million in the frames taken)...\nWrote "))
+        << big.out;
+    EXPECT_TRUE(addCharacter({cwd.path("small.gif"), "Small", 0, false}).out.starts_with("Wrote ")) << "a small one";
+}
+
 }  // namespace

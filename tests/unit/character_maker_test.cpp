@@ -107,7 +107,7 @@ protected:
     MadeCharacter make(const std::string& picture, std::optional<std::string> name = std::nullopt, int stripFrames = 0,
                        bool replace = false) {
         return MakeCharacter(
-            CharacterOrder{picture, std::move(name), stripFrames, replace, cwd.userFolder(), "Pumpkinette", {}});
+            CharacterOrder{picture, std::move(name), stripFrames, replace, cwd.userFolder(), "Pumpkinette", {}, {}});
     }
     std::set<std::string> userFiles() const {
         std::set<std::string> names;
@@ -367,7 +367,7 @@ TEST_F(CharacterMaker, WhatCannotBeMadeIsRefusedAndNothingIsWritten) {
     std::filesystem::create_directories(std::filesystem::path(cwd.userFolder()).parent_path());
     std::ofstream(cwd.userFolder()) << "in the way";
     EXPECT_EQ(make(write("ok.png", fixtures::Png(Image(4, 4, kRed)))).refusal, CharacterRefusal::WriteFailed);
-    EXPECT_EQ(MakeCharacter(CharacterOrder{cwd.path("ok.png"), std::nullopt, 0, false, "", "", {}}).refusal,
+    EXPECT_EQ(MakeCharacter(CharacterOrder{cwd.path("ok.png"), std::nullopt, 0, false, "", "", {}, {}}).refusal,
               CharacterRefusal::NoFolder);
 }
 
@@ -431,9 +431,14 @@ TEST_F(CharacterMaker, ANameTakenIsToldBeforeThePictureIsDecodedUnlessItIsTheSam
 TEST_F(CharacterMaker, TheStopAskedForAbandonsTheMakingAndWritesNothing) {
     std::stop_source stop;
     stop.request_stop();
-    const MadeCharacter made =
-        MakeCharacter(CharacterOrder{write("a.png", fixtures::Png(Image(4, 4, kRed))), std::nullopt, 0, false,
-                                     cwd.userFolder(), "", stop.get_token()});
+    const MadeCharacter made = MakeCharacter(CharacterOrder{write("a.png", fixtures::Png(Image(4, 4, kRed))),
+                                                            std::nullopt,
+                                                            0,
+                                                            false,
+                                                            cwd.userFolder(),
+                                                            "",
+                                                            stop.get_token(),
+                                                            {}});
     EXPECT_EQ(made.refusal, CharacterRefusal::Abandoned);
     EXPECT_TRUE(userFiles().empty());
 }

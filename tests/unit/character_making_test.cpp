@@ -53,7 +53,7 @@ protected:
 
     CharacterOrder order(const std::string& file, const std::string& bytes) {
         cwd.writeFile(file, bytes);
-        return CharacterOrder{cwd.path(file), std::nullopt, 0, false, cwd.userFolder(), "Pumpkinette", {}};
+        return CharacterOrder{cwd.path(file), std::nullopt, 0, false, cwd.userFolder(), "Pumpkinette", {}, {}};
     }
     std::vector<std::string> userFiles() const {
         std::vector<std::string> names;
