@@ -45,6 +45,8 @@ constexpr unsigned IDS_DROP_NAME_TAKEN = 57373;  // the name
 constexpr unsigned IDS_DROP_NO_FOLDER = 57374;
 constexpr unsigned IDS_DROP_WRITE_FAILED = 57375;
 constexpr unsigned IDS_DROP_HIDDEN = 57376;  // the name, the file that hides it
+// No date and time settings program on this desktop, and what would serve.
+constexpr unsigned IDS_ERR_DATETIME = 57377;
 
 // Commands of the clock window.
 constexpr unsigned ID_MOVE = 32771;

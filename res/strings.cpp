@@ -44,6 +44,10 @@ const StringResource g_stringTable[] = {
     {IDS_DROP_NO_FOLDER, "нет папки для своих персонажей."},
     {IDS_DROP_WRITE_FAILED, "не могу записать файл персонажа."},
     {IDS_DROP_HIDDEN, "Персонаж «%s» сохранён, но в меню его закрывает файл\n%s"},
+    {IDS_ERR_DATETIME,
+     "Не могу открыть настройку даты и времени\n"
+     "На этом рабочем столе нет программы для неё. Подойдёт lxqt-admin-time из пакета lxqt-admin\n"
+     "или time-admin из пакета gnome-system-tools; время ставит и команда timedatectl."},
 };
 
 const std::size_t g_stringTableSize = sizeof g_stringTable / sizeof g_stringTable[0];

@@ -78,25 +78,6 @@ protected:
         EXPECT_EQ(shown(clock, kMagenta, keep), 0) << "the key colour is transparent";
     }
 
-    // The clock's message box, if one is shown: its text, copied with Ctrl+C.
-    std::string messageBox(const e2e::Clock& clock) {
-        std::string box;
-        if (!e2e::eventually(
-                [&] {
-                    box = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
-                                    " --name '^Velomire$' 2>/dev/null | grep -v " + std::to_string(clock.window()));
-                    return !box.empty();
-                },
-                5s))
-            return "";
-        box = box.substr(0, box.find('\n'));
-        display.x("xdotool windowactivate --sync " + box + " key ctrl+c");
-        std::string copied;
-        e2e::eventually([&] { return !(copied = display.x("xclip -o -selection clipboard 2>/dev/null")).empty(); });
-        display.x("xdotool windowactivate --sync " + box + " key Return");
-        return copied;
-    }
-
     // Drags the files from the tests' drag source onto the clock's middle; what the source heard.
     std::string dragOnto(const e2e::Clock& clock, const std::vector<std::string>& files) {
         const std::string out = user.root() + "/drag.out";

@@ -287,6 +287,25 @@ TEST_F(ClockMenu, ADoubleClickOpensTheDateAndTimeSettingsAndLeavesTheClockAlone)
     closeWithEsc(*clock);
 }
 
+// Xfce, openbox and LXDE ship no date and time settings.
+TEST_F(ClockMenu, WithoutADateAndTimeProgramTheDoubleClickAndTheMenuItemSaySoInABox) {
+    const std::string bin = user.root() + "/bin";
+    std::filesystem::create_directories(bin);
+    auto clock = startClock(300, 200, 1, {{"PATH", bin}});
+    display.x("xdotool mousemove 375 275 click --repeat 2 --delay 80 1");
+    const std::string said = messageBox(*clock);
+    EXPECT_NE(said.find("Не могу открыть настройку даты и времени"), std::string::npos) << said;
+    EXPECT_NE(said.find("lxqt-admin-time из пакета lxqt-admin"), std::string::npos) << said;
+    EXPECT_NE(said.find("\nVelomire\n"), std::string::npos) << "the application's name as caption: " << said;
+    ASSERT_TRUE(e2e::eventually([&] { return messageBoxWindow(*clock, 0ms) == 0; })) << "Enter closed the box";
+    openMenuOn(*clock);
+    choose(DateTime);
+    EXPECT_NE(messageBox(*clock).find("Не могу открыть настройку даты и времени"), std::string::npos)
+        << "the menu's item says it too";
+    EXPECT_EQ(clock->waitForExit(500ms), std::nullopt) << "the clock runs on";
+    closeWithEsc(*clock);
+}
+
 TEST_F(ClockMenu, TheAboutBoxIsShapedAboveTheClockWhichIgnoresTheMouseUntilAClickClosesIt) {
     auto clock = startClock(540, 450);
     openMenuOn(*clock);

@@ -15,6 +15,7 @@
 #include "menu/link_table.h"
 #include "platform/shell.h"
 #include "platform/shell_link.h"
+#include "res/resource_ids.h"
 #include "test_support.h"
 #include "working_directory.h"
 
@@ -174,8 +175,67 @@ TEST(Shell, TheDateAndTimeSettingsAreTheFirstDesktopsProgramOnThePath) {
     RecordingPrograms none({});
     EXPECT_LE(reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, nullptr, "rundll32.exe", request.c_str(), "", 1)),
               32u)
-        << "none found: a silent failure";
+        << "none found: a failure";
     EXPECT_LE(reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, nullptr, "notepad.exe", nullptr, "", 1)), 32u);
+}
+
+// What each desktop's packages ship, started as its own launcher entry starts it.
+TEST(Shell, EachDesktopsDateAndTimeSettingsStartAtTheirDateAndTimePage) {
+    const struct {
+        const char* desktop;
+        const char* program;
+        const char* arguments;
+    } cases[] = {
+        {"GNOME", "gnome-control-center", "datetime\n"},
+        {"Budgie", "budgie-control-center", "datetime\n"},
+        {"KDE Plasma 5 and 6", "systemsettings", "kcm_clock\n"},
+        {"KDE Plasma 6 without System Settings", "kcmshell6", "kcm_clock\n"},
+        {"KDE Plasma 5 without System Settings", "kcmshell5", "clock\n"},
+        {"Cinnamon", "cinnamon-settings", "calendar\n"},
+        {"MATE", "mate-time-admin", ""},
+        {"LXQt", "lxqt-admin-time", ""},
+        {"COSMIC", "cosmic-settings", "date-time\n"},
+        {"any desktop, with gnome-system-tools", "time-admin", ""},
+    };
+    for (const auto& c : cases) {
+        RecordingPrograms programs({c.program});
+        EXPECT_GT(reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, nullptr, "rundll32.exe",
+                                                                 "shell32.dll,Control_RunDLL timedate.cpl,,0", "", 1)),
+                  32u)
+            << c.desktop;
+        EXPECT_EQ(programs.arguments(c.program), c.arguments) << c.desktop;
+    }
+}
+
+// Xfce, openbox and LXDE ship none: the command says so rather than do nothing.
+TEST(Commands, WithoutADateAndTimeProgramTheCommandAndTheDoubleClickSaySoInAnErrorBox) {
+    platform::testing::StartGuiForTests();
+    test_support::app();
+    ClockDialog dialog;
+    std::vector<platform::testing::ShownMessageBox> boxes;
+    platform::testing::CaptureMessageBoxes(&boxes);
+    {
+        RecordingPrograms none({});
+        dialog.OnDateTime();
+        dialog.OnNcLButtonDblClk(HTCAPTION, CPoint(10, 10));
+    }
+    {
+        RecordingPrograms programs({"lxqt-admin-time"});
+        dialog.OnDateTime();
+        EXPECT_EQ(programs.arguments("lxqt-admin-time"), "") << "started";
+    }
+    platform::testing::CaptureMessageBoxes(nullptr);
+    CString expected;
+    ASSERT_TRUE(expected.LoadString(IDS_ERR_DATETIME));
+    ASSERT_EQ(boxes.size(), 2u) << "one box for each try without a program, none with one";
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, "Velomire");
+        EXPECT_EQ(box.text, static_cast<LPCSTR>(expected));
+        EXPECT_EQ(box.type, MB_ICONERROR);
+    }
+    for (const char* named : {"lxqt-admin-time", "lxqt-admin", "time-admin", "gnome-system-tools"})
+        EXPECT_NE(boxes[0].text.find(named), std::string::npos) << named;
+    DeleteObject(dialog.m_hRgn);
 }
 
 // A desktop entry's value as the Desktop Entry Specification reads it: string
