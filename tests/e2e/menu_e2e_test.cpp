@@ -189,6 +189,7 @@ TEST_F(ClockMenu, StartAtLogOnWritesAnEntryThatStartsThisProgramHereAndTheComman
     text << in.rdbuf();
     const std::string binary = std::filesystem::canonical(VELOMIRE_BINARY).string();
     EXPECT_NE(text.str().find("Exec=\"" + binary + "\"\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("TryExec=" + binary + "\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("Path=" + user.work() + "\n"), std::string::npos) << text.str();
     EXPECT_EQ(std::system(("desktop-file-validate " + entry).c_str()), 0);
 

@@ -291,11 +291,46 @@ TEST_F(StartupEntry, EveryProgramPathReadsBackTheSameAndValidates) {
         const std::string entry = write(program, "/home/u/Персонажи $x");
         ASSERT_FALSE(entry.empty()) << program;
         EXPECT_EQ(execArgument(entryValue(entry, "Exec")), program) << entry;
+        EXPECT_EQ(entryValue(entry, "TryExec"), program) << "a plain path, not quoted as Exec is: " << entry;
         EXPECT_EQ(entryValue(entry, "Path"), "/home/u/Персонажи $x") << entry;
         EXPECT_EQ(entryValue(entry, "Icon"), "velomire");
         EXPECT_EQ(entryValue(entry, "Type"), "Application");
         EXPECT_EQ(std::system(("desktop-file-validate " + cwd.path("autostart/Velomire.desktop")).c_str()), 0) << entry;
     }
+}
+
+// What starts the XDG autostart entries at log-on: systemd's generator (GNOME,
+// KDE Plasma) and openbox's session (LXDE too). After an uninstall the entry
+// names a program that is gone, and each must skip it.
+TEST_F(StartupEntry, TheLogOnSkipsTheEntryOnceItsProgramIsGone) {
+    const std::string generator = "/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator";
+    const std::string openbox = "/usr/lib/x86_64-linux-gnu/openbox-xdg-autostart";
+    ASSERT_TRUE(std::filesystem::exists(generator)) << "systemd";
+    ASSERT_TRUE(std::filesystem::exists(openbox)) << "openbox";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import xdg' 2>/dev/null"), 0) << "python3-xdg, which openbox's needs";
+    const std::string program = cwd.path("Мои часы/velomire");
+    std::filesystem::create_directories(cwd.path("Мои часы"));
+    std::ofstream(program) << "#!/bin/sh\n";
+    ::chmod(program.c_str(), 0755);
+    ASSERT_FALSE(write(program, cwd.path("")).empty());
+    const std::string environment = "XDG_CONFIG_HOME='" + cwd.path("") + "' XDG_CONFIG_DIRS=/nonexistent ";
+    const auto systemdStarts = [&] {
+        const std::string units = cwd.path("units");
+        std::filesystem::remove_all(units);
+        std::filesystem::create_directories(units);
+        std::system((environment + generator + " '" + units + "' '" + units + "' '" + units + "' 2>/dev/null").c_str());
+        return std::filesystem::exists(units + "/app-Velomire@autostart.service");
+    };
+    const auto openboxStarts = [&] {
+        const std::string listed = cwd.path("listed");
+        std::system((environment + openbox + " --list OPENBOX > '" + listed + "'").c_str());
+        return readFile(listed).find("[*] Velomire") != std::string::npos;
+    };
+    EXPECT_TRUE(systemdStarts()) << "installed, systemd starts it";
+    EXPECT_TRUE(openboxStarts()) << "installed, openbox starts it";
+    std::filesystem::remove(program);
+    EXPECT_FALSE(systemdStarts()) << "removed, systemd skips it";
+    EXPECT_FALSE(openboxStarts()) << "removed, openbox skips it";
 }
 
 TEST_F(StartupEntry, WhatTheFormatCannotCarryWritesNothing) {
