@@ -1,9 +1,10 @@
 #include "clock/clock_dialog.h"
 
-#include <algorithm>
-#include <climits>
+#include <optional>
+#include <vector>
 
 #include "app/settings.h"
+#include "clock/start_place.h"
 #include "platform/shell.h"
 #include "res/resource_ids.h"
 
@@ -11,10 +12,20 @@ namespace {
 
 constexpr LPCSTR kSettings = "Settings";
 
-// Adds the area of a monitor's part of the clock.
-BOOL addArea(HMONITOR, HDC, RECT* part, LPARAM total) {
-    *reinterpret_cast<long*>(total) += static_cast<long>(part->right - part->left) * (part->bottom - part->top);
+// Collects each monitor's work area, the primary's first.
+BOOL addWorkArea(HMONITOR monitor, HDC, RECT*, LPARAM areas) {
+    MONITORINFO info{sizeof info, {}, {}, 0};
+    if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+    auto& list = *reinterpret_cast<std::vector<RECT>*>(areas);
+    list.insert(info.dwFlags & MONITORINFOF_PRIMARY ? list.begin() : list.end(), info.rcWork);
     return TRUE;
+}
+
+// -1 stands for no saved value, also where a monitor left of or above the
+// primary would hold it.
+std::optional<int> savedCoordinate(LPCSTR entry) {
+    const int value = ReadProfileInt(kSettings, entry, -1);
+    return value == -1 ? std::nullopt : std::optional<int>(value);
 }
 
 }  // namespace
@@ -58,27 +69,15 @@ BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_COMMAND(ID_CLOSE, OnCloseClock)
 END_MESSAGE_MAP()
 
-// A place on any monitor is kept while at least a quarter of the clock shows;
-// otherwise the clock comes back whole onto the nearest monitor's work area, so
-// it never runs unseen (after a change to a smaller screen, say).
+// The design's place rule, on the monitor that holds the saved place.
 POINT ClockDialog::InitialPosition() const {
-    int x = ReadProfileInt(kSettings, "X", -1);
-    if (x < 0) x = GetSystemMetrics(SM_CXFULLSCREEN) - m_size - 4;
-    int y = ReadProfileInt(kSettings, "Y", -1);
-    if (y < 0) y = 4;
-    // Far beyond every screen either way; keeps the rectangle in range.
-    x = std::min(x, INT_MAX - m_size);
-    y = std::min(y, INT_MAX - m_size);
-    const RECT place{x, y, x + m_size, y + m_size};
-    long shown = 0;
-    EnumDisplayMonitors(nullptr, &place, addArea, reinterpret_cast<LPARAM>(&shown));
-    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
-    if (shown * 4 >= static_cast<long>(m_size) * m_size ||
-        !GetMonitorInfoA(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor))
-        return POINT{x, y};
-    const RECT& work = monitor.rcWork;
-    return POINT{std::max(work.left, std::min(x, work.right - m_size)),
-                 std::max(work.top, std::min(y, work.bottom - m_size))};
+    const std::optional<int> x = savedCoordinate("X");
+    const std::optional<int> y = savedCoordinate("Y");
+    std::vector<RECT> workAreas;
+    EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&workAreas));
+    if (workAreas.empty())
+        workAreas.push_back(RECT{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)});
+    return StartPlace(x, y, m_size, workAreas);
 }
 
 BOOL ClockDialog::OnInitDialog() {

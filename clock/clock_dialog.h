@@ -111,7 +111,7 @@ protected:
 private:
     // The settings as the window stands: place, character, chime.
     void WriteSettings();
-    // Position read from the settings, corrected to the work area.
+    // Position read from the settings, corrected on the monitor that holds it.
     POINT InitialPosition() const;
     // Builds the scene; FALSE after a failure has ended the dialog.
     BOOL StartScene(const CString& savedPerson);

@@ -1,4 +1,6 @@
 // The commands of the context menu, and the double click.
+#include <cstdint>
+
 #include "clock/clock_dialog.h"
 #include "menu/link_table.h"
 #include "platform/shell.h"
@@ -19,7 +21,10 @@ void ClockDialog::OnDateTime() {
     CString program, parameters;
     program.LoadString(IDS_DATETIME_PROGRAM);
     parameters.LoadString(IDS_DATETIME_PARAMS);
-    ShellExecuteA(nullptr, nullptr, program, parameters, "", SW_SHOWNORMAL);
+    // Many desktops here ship no date and time settings: a command that did
+    // nothing would look like a success.
+    const HINSTANCE started = ShellExecuteA(nullptr, nullptr, program, parameters, "", SW_SHOWNORMAL);
+    if (reinterpret_cast<std::uintptr_t>(started) <= 32) AfxMessageBox(IDS_ERR_DATETIME, MB_ICONERROR);
 }
 
 void ClockDialog::OnNcLButtonDblClk(UINT, CPoint) { OnDateTime(); }

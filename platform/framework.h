@@ -34,7 +34,8 @@
 // - The end of the session (AfxWinMain) closes every running dialog, the
 //   innermost first, then the main window: the program ends even with a dialog
 //   open.
-// - AfxMessageBox shows a modal box with the application name as caption.
+// - AfxMessageBox shows a modal box with the application name as caption,
+//   owned by the program's main window while that window shows.
 #pragma once
 
 #include <map>

@@ -6,9 +6,10 @@
 //   with a scheme with the desktop's opener, xdg-open, which gets it as one
 //   argument, never through a command interpreter, and is started detached.
 //   "rundll32.exe" with "shell32.dll,Control_RunDLL timedate.cpl,,0" starts the
-//   desktop's date and time settings: the first of GNOME's, KDE's, Xfce's,
-//   MATE's and Cinnamon's found on PATH. Other programs are never run. The
-//   result is greater than 32 when something was started.
+//   desktop's date and time settings: the first found on PATH of GNOME's,
+//   Budgie's, KDE Plasma's, Cinnamon's, MATE's, LXQt's, COSMIC's and
+//   gnome-system-tools' time-admin. Other programs are never run. The result
+//   is greater than 32 when something was started, 2 when none is found.
 // - Special folders: CSIDL_STARTUP is the XDG autostart folder,
 //   $XDG_CONFIG_HOME/autostart (default ~/.config/autostart), whether or not it
 //   exists yet; without a home (see xdg.h) there is none and

@@ -7,7 +7,9 @@
 // - IPersistFile::Save writes a desktop entry (Desktop Entry Specification) at
 //   the given path, atomically: Type=Application, Name=Velomire, Exec with the
 //   link's path as one quoted argument (quotes, backslashes, "$", backquotes
-//   and "%" escaped), Path with its working directory, Icon=velomire. A path
+//   and "%" escaped), TryExec with the same path as a plain string (so that
+//   the session skips the entry once the program is gone), Path with its
+//   working directory, Icon=velomire. A path
 //   or directory the format cannot carry (a line break or another control
 //   character, invalid UTF-8, longer than the system's path limit) writes
 //   nothing and fails. The folder is created when missing.

@@ -25,6 +25,7 @@ struct ShownMessageBox {
     std::string caption;
     std::string text;
     UINT type;
+    HWND owner;
 };
 void CaptureMessageBoxes(std::vector<ShownMessageBox>* boxes, std::function<void()> whenShown = {});
 

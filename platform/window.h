@@ -277,7 +277,8 @@ void WhenDisplayLost(std::function<void()> rescue);
 
 // ---- Message boxes ----
 // A modal box with an OK button and the caption; Ctrl+C copies its caption and
-// text. Returns IDOK.
+// text. An owner (a top-level window; null: none) keeps the box above it, even
+// a topmost one, and the box opens over it. Returns IDOK.
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONERROR = 0x00000010;
 constexpr UINT MB_ICONINFORMATION = 0x00000040;

@@ -49,6 +49,8 @@ constexpr unsigned IDS_DROP_TRUNCATED = 57385;
 constexpr unsigned IDS_DROP_TOO_MANY_PIXELS = 57386;
 constexpr unsigned IDS_DROP_TOOK_TOO_LONG = 57387;
 constexpr unsigned IDS_DROP_BUILT_IN_NAME = 57388;  // the name
+// No date and time settings program on this desktop, and what would serve.
+constexpr unsigned IDS_ERR_DATETIME = 57377;
 
 // Commands of the clock window.
 constexpr unsigned ID_MOVE = 32771;

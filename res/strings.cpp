@@ -48,6 +48,10 @@ const StringResource g_stringTable[] = {
     {IDS_DROP_TOO_MANY_PIXELS, "в кадрах картинки больше 67 миллионов точек."},
     {IDS_DROP_TOOK_TOO_LONG, "картинка разбирается дольше 20 секунд."},
     {IDS_DROP_BUILT_IN_NAME, "имя «%s» занято встроенным персонажем."},
+    {IDS_ERR_DATETIME,
+     "Не могу открыть настройку даты и времени\n"
+     "На этом рабочем столе нет программы для неё. Подойдёт lxqt-admin-time из пакета lxqt-admin\n"
+     "или time-admin из пакета gnome-system-tools; время ставит и команда timedatectl."},
 };
 
 const std::size_t g_stringTableSize = sizeof g_stringTable / sizeof g_stringTable[0];

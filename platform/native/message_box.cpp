@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "platform/native/bridge.h"
 #include "platform/native/native.h"
 
 namespace platform::native {
@@ -28,9 +29,9 @@ protected:
 
 }  // namespace
 
-void ShowMessageBox(const std::string& caption, const std::string& text, bool error) {
+void ShowMessageBox(const std::string& caption, const std::string& text, bool error, const Window* owner) {
     CopyableMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, QString::fromStdString(caption),
-                           QString::fromStdString(text), QMessageBox::Ok);
+                           QString::fromStdString(text), QMessageBox::Ok, owner ? WidgetOf(*owner) : nullptr);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }

@@ -231,8 +231,9 @@ private:
 void ShowToolTip(POINT at, const std::string& utf8, const Window* owner);
 void HideToolTip();
 
-// A modal box with an OK button; Ctrl+C copies its caption and text.
-void ShowMessageBox(const std::string& caption, const std::string& text, bool error);
+// A modal box with an OK button; Ctrl+C copies its caption and text. The
+// owner's (null: none) box is transient for it: above it, even a topmost one.
+void ShowMessageBox(const std::string& caption, const std::string& text, bool error, const Window* owner);
 
 // ---- Desktop colours ----
 

@@ -84,6 +84,10 @@ std::optional<std::string> DesktopEntry(const std::string& program, const std::s
            "Exec=" +
            stringValue(quotedArgument(program)) +
            "\n"
+           // A plain path: the session skips the entry once the program is gone.
+           "TryExec=" +
+           stringValue(program) +
+           "\n"
            "Path=" +
            stringValue(directory) +
            "\n"

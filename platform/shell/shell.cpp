@@ -23,17 +23,21 @@ HINSTANCE result(std::uintptr_t code) { return reinterpret_cast<HINSTANCE>(code)
 constexpr const char* kDateTimeProgram = "rundll32.exe";
 constexpr const char* kDateTimeParameters = "shell32.dll,Control_RunDLL timedate.cpl,,0";
 
-// The desktops' date and time settings (GNOME, KDE, Xfce, MATE, Cinnamon):
-// the first one found on PATH is started.
+// The date and time settings each desktop's packages ship, as its own launcher
+// entry starts them; the first found on PATH is started. Xfce, LXDE and bare
+// window managers ship none; gnome-system-tools' time-admin serves anywhere.
 const std::vector<std::vector<std::string>>& dateTimeSettings() {
     static const std::vector<std::vector<std::string>> programs = {
         {"gnome-control-center", "datetime"},
+        {"budgie-control-center", "datetime"},
         {"systemsettings", "kcm_clock"},
         {"kcmshell6", "kcm_clock"},
         {"kcmshell5", "clock"},
-        {"time-admin"},
-        {"mate-time-admin"},
         {"cinnamon-settings", "calendar"},
+        {"mate-time-admin"},
+        {"lxqt-admin-time"},
+        {"cosmic-settings", "date-time"},
+        {"time-admin"},
     };
     return programs;
 }

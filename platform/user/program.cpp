@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/native/native.h"
+#include "platform/user/window_internal.h"
 #include "platform/window.h"
 
 namespace native = platform::native;
@@ -30,7 +31,8 @@ void WhenSessionEnds(std::function<void()> onEnd) { native::WhenSessionEnds(std:
 void WhenSessionSaves(std::function<void()> onSave) { native::WhenSessionSaves(std::move(onSave)); }
 void WhenDisplayLost(std::function<void()> rescue) { native::WhenDisplayLost(std::move(rescue)); }
 
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-    native::ShowMessageBox(caption ? caption : "", text ? text : "", (type & MB_ICONERROR) != 0);
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    const native::Window* ownerWindow = IsWindow(owner) && !owner->isControl() ? owner->native.get() : nullptr;
+    native::ShowMessageBox(caption ? caption : "", text ? text : "", (type & MB_ICONERROR) != 0, ownerWindow);
     return IDOK;
 }

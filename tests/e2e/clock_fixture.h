@@ -106,6 +106,32 @@ protected:
         return box;
     }
 
+    // The clock's shown message box (a window of its own named as the clock),
+    // waiting for it as long as told; 0 when none comes.
+    unsigned long messageBoxWindow(const Clock& clock, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+        std::string box;
+        eventually(
+            [&] {
+                box = display.x(SearchOwnWindows(clock.pid()) + " --name '^Velomire$' 2>/dev/null | grep -v -x " +
+                                std::to_string(clock.window()));
+                return !box.empty();
+            },
+            wait);
+        return box.empty() ? 0 : std::stoul(box.substr(0, box.find('\n')));
+    }
+
+    // The text of the clock's message box, copied with Ctrl+C, after which
+    // Enter closes it; empty when none is shown.
+    std::string messageBox(const Clock& clock) {
+        const unsigned long box = messageBoxWindow(clock);
+        if (box == 0) return "";
+        display.x("xdotool windowactivate --sync " + std::to_string(box) + " key ctrl+c");
+        std::string copied;
+        eventually([&] { return !(copied = display.x("xclip -o -selection clipboard 2>/dev/null")).empty(); });
+        display.x("xdotool windowactivate --sync " + std::to_string(box) + " key Return");
+        return copied;
+    }
+
     Picture clockPicture(const Clock& clock) {
         const Geometry g = clock.geometry();
         return display.capture(g.x, g.y, 150, 150);

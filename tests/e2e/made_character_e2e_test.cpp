@@ -41,8 +41,8 @@ protected:
                         exitCode);
     }
 
-    std::unique_ptr<e2e::Clock> startClock() {
-        user.writeSettings("[Settings]\nX=300\nY=200\nPerson=\n");
+    std::unique_ptr<e2e::Clock> startClock(int x = 300, int y = 200) {
+        user.writeSettings("[Settings]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nPerson=\n");
         auto clock = std::make_unique<e2e::Clock>(display, user);
         EXPECT_NE(clock->waitForWindow(), 0u) << clock->output();
         return clock;
@@ -79,25 +79,6 @@ protected:
         EXPECT_GT(red, 0) << "the red disc, in none of " << pictures << " pictures";
         EXPECT_GT(blue, 0) << "the blue disc, in none of " << pictures << " pictures";
         EXPECT_EQ(shown(clock, kMagenta, keep), 0) << "the key colour is transparent";
-    }
-
-    // The clock's message box, if one is shown: its text, copied with Ctrl+C.
-    std::string messageBox(const e2e::Clock& clock) {
-        std::string box;
-        if (!e2e::eventually(
-                [&] {
-                    box = display.x("xdotool search --onlyvisible --pid " + std::to_string(clock.pid()) +
-                                    " --name '^Velomire$' 2>/dev/null | grep -v " + std::to_string(clock.window()));
-                    return !box.empty();
-                },
-                5s))
-            return "";
-        box = box.substr(0, box.find('\n'));
-        display.x("xdotool windowactivate --sync " + box + " key ctrl+c");
-        std::string copied;
-        e2e::eventually([&] { return !(copied = display.x("xclip -o -selection clipboard 2>/dev/null")).empty(); });
-        display.x("xdotool windowactivate --sync " + box + " key Return");
-        return copied;
     }
 
     // Drags the files from the tests' drag source onto the clock's middle; what the source heard.
@@ -251,14 +232,57 @@ TEST_F(MadeCharacter, TheSessionsEndWhileARefusalShowsEndsTheClockWithNoBoxStill
         std::ofstream(texts.back()) << "Not a picture.\n";
     }
     EXPECT_EQ(dragOnto(*clock, texts), "dropped");
-    const std::string boxes = "xdotool search --onlyvisible --pid " + std::to_string(clock->pid()) +
-                              " --name '^Velomire$' 2>/dev/null | grep -v " + std::to_string(clock->window());
-    ASSERT_TRUE(e2e::eventually([&] { return !display.x(boxes).empty(); }, 5s)) << "the first refusal";
+    ASSERT_NE(messageBoxWindow(*clock), 0u) << "the first refusal";
     ::kill(clock->pid(), SIGTERM);
     const auto code = clock->waitForExit(5s);
-    ASSERT_TRUE(code.has_value()) << "the clock waits for boxes: " << display.x(boxes);
+    ASSERT_TRUE(code.has_value()) << "the clock waits for its boxes";
     EXPECT_EQ(*code, 0) << clock->output();
     EXPECT_EQ(user.settings()["X"], "300");
+}
+
+// The clock is topmost: a box of its own must stand above it, or the clock
+// hides the box's end and its button. The clock stands where a box centred on
+// the screen would open.
+TEST_F(MadeCharacter, ARefusedDropsBoxIsTheClocksOwnAndStandsAboveIt) {
+    auto clock = startClock(565, 437);
+    const std::string text = user.root() + "/notes.txt";
+    std::ofstream(text) << "Not a picture.\n";
+    EXPECT_EQ(dragOnto(*clock, {text}), "dropped");
+    const unsigned long box = messageBoxWindow(*clock);
+    ASSERT_NE(box, 0u) << clock->output();
+    const std::string owner = display.x("xprop -id " + std::to_string(box) + " WM_TRANSIENT_FOR");
+    const auto id = owner.find("# ");
+    EXPECT_EQ(id == std::string::npos ? 0 : std::strtoul(owner.c_str() + id + 2, nullptr, 0), clock->window()) << owner;
+    const std::string stacking = display.x("xprop -root -notype _NET_CLIENT_LIST_STACKING");
+    const auto at = [&](unsigned long window) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", window);
+        return stacking.find(hex);
+    };
+    ASSERT_NE(at(box), std::string::npos) << stacking;
+    EXPECT_GT(at(box), at(clock->window())) << "the box is above the clock: " << stacking;
+
+    const e2e::Geometry g = clock->geometry();
+    const std::string info = display.x("xwininfo -id " + std::to_string(box));
+    const auto field = [&](const std::string& label) {
+        return std::atoi(info.c_str() + info.find(label) + label.size());
+    };
+    const e2e::Geometry b{field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+                          field("Height:")};
+    // With the window manager's frame and title above the box.
+    display
+        .capture(std::min(b.x, g.x) - 10, std::min(b.y, g.y) - 40,
+                 std::max(b.x + b.width, g.x + 150) - std::min(b.x, g.x) + 20,
+                 std::max(b.y + b.height, g.y + 150) - std::min(b.y, g.y) + 50)
+        .save(user.root() + "/../velomire-refused-drop.png");
+    ASSERT_TRUE(b.x < g.x + 75 && g.x + 75 < b.x + b.width && b.y < g.y + 75 && g.y + 75 < b.y + b.height)
+        << "the box lies over the clock's middle: " << b.x << "," << b.y << " " << b.width << "x" << b.height;
+    const int outsideX = b.x + 3 < g.x ? b.x + 3 : b.x + b.width - 3;
+    EXPECT_EQ(display.windowAt(g.x + 75, g.y + 75), display.windowAt(outsideX, b.y + b.height / 2))
+        << "where they overlap, the box is seen";
+
+    EXPECT_NE(messageBox(*clock).find("«notes.txt»"), std::string::npos);
+    closeWithEsc(*clock);
 }
 
 }  // namespace

@@ -189,6 +189,7 @@ TEST_F(ClockMenu, StartAtLogOnWritesAnEntryThatStartsThisProgramHereAndTheComman
     text << in.rdbuf();
     const std::string binary = std::filesystem::canonical(VELOMIRE_BINARY).string();
     EXPECT_NE(text.str().find("Exec=\"" + binary + "\"\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("TryExec=" + binary + "\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("Path=" + user.work() + "\n"), std::string::npos) << text.str();
     EXPECT_EQ(std::system(("desktop-file-validate " + entry).c_str()), 0);
 
@@ -284,6 +285,25 @@ TEST_F(ClockMenu, ADoubleClickOpensTheDateAndTimeSettingsAndLeavesTheClockAlone)
     EXPECT_EQ(g.x, 300);
     EXPECT_EQ(g.y, 200);
     EXPECT_FALSE(display.visibleWindowNamed("Velomire menu").has_value());
+    closeWithEsc(*clock);
+}
+
+// Xfce, openbox and LXDE ship no date and time settings.
+TEST_F(ClockMenu, WithoutADateAndTimeProgramTheDoubleClickAndTheMenuItemSaySoInABox) {
+    const std::string bin = user.root() + "/bin";
+    std::filesystem::create_directories(bin);
+    auto clock = startClock(300, 200, 1, {{"PATH", bin}});
+    display.x("xdotool mousemove 375 275 click --repeat 2 --delay 80 1");
+    const std::string said = messageBox(*clock);
+    EXPECT_NE(said.find("Не могу открыть настройку даты и времени"), std::string::npos) << said;
+    EXPECT_NE(said.find("lxqt-admin-time из пакета lxqt-admin"), std::string::npos) << said;
+    EXPECT_NE(said.find("\nVelomire\n"), std::string::npos) << "the application's name as caption: " << said;
+    ASSERT_TRUE(e2e::eventually([&] { return messageBoxWindow(*clock, 0ms) == 0; })) << "Enter closed the box";
+    openMenuOn(*clock);
+    choose(DateTime);
+    EXPECT_NE(messageBox(*clock).find("Не могу открыть настройку даты и времени"), std::string::npos)
+        << "the menu's item says it too";
+    EXPECT_EQ(clock->waitForExit(500ms), std::nullopt) << "the clock runs on";
     closeWithEsc(*clock);
 }
 

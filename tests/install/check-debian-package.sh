@@ -28,6 +28,11 @@ for recommended in xdg-utils qt6-image-formats-plugins; do
     grep -qE "(^|, )$recommended( |,|$)" <<<"$(field Recommends)" || fail "Recommends lacks $recommended: $(field Recommends)"
 done
 
+# Pictures in today's formats become characters: the package says how.
+for told in GIF WebP PNG --add-character dropped; do
+    grep -qF -- "$told" <<<"$(field Description)" || fail "the description does not mention $told"
+done
+
 echo "The package holds:"
 dpkg-deb --contents "$package"
 diff <(installed_files | sed 's|^|usr/|; s|\.1$|.1.gz|') \

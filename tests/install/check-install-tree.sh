@@ -36,6 +36,11 @@ done
 expect_clean "appstreamcli validate" appstreamcli validate --no-net --pedantic \
     "$prefix/share/metainfo/org.quenbrak.velomire.metainfo.xml"
 
+for told in GIF WebP PNG --add-character drop; do
+    grep -qF -- "$told" "$prefix/share/metainfo/org.quenbrak.velomire.metainfo.xml" ||
+        fail "the metainfo does not mention $told"
+done
+
 manual="$prefix/share/man/man1/velomire.1"
 expect_clean "man --warnings" render_manual "$manual"
 rendered="$(MANWIDTH=80 man -l "$manual" 2>/dev/null)"

@@ -15,6 +15,7 @@
 #include "menu/link_table.h"
 #include "platform/shell.h"
 #include "platform/shell_link.h"
+#include "res/resource_ids.h"
 #include "test_support.h"
 #include "working_directory.h"
 
@@ -174,8 +175,67 @@ TEST(Shell, TheDateAndTimeSettingsAreTheFirstDesktopsProgramOnThePath) {
     RecordingPrograms none({});
     EXPECT_LE(reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, nullptr, "rundll32.exe", request.c_str(), "", 1)),
               32u)
-        << "none found: a silent failure";
+        << "none found: a failure";
     EXPECT_LE(reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, nullptr, "notepad.exe", nullptr, "", 1)), 32u);
+}
+
+// What each desktop's packages ship, started as its own launcher entry starts it.
+TEST(Shell, EachDesktopsDateAndTimeSettingsStartAtTheirDateAndTimePage) {
+    const struct {
+        const char* desktop;
+        const char* program;
+        const char* arguments;
+    } cases[] = {
+        {"GNOME", "gnome-control-center", "datetime\n"},
+        {"Budgie", "budgie-control-center", "datetime\n"},
+        {"KDE Plasma 5 and 6", "systemsettings", "kcm_clock\n"},
+        {"KDE Plasma 6 without System Settings", "kcmshell6", "kcm_clock\n"},
+        {"KDE Plasma 5 without System Settings", "kcmshell5", "clock\n"},
+        {"Cinnamon", "cinnamon-settings", "calendar\n"},
+        {"MATE", "mate-time-admin", ""},
+        {"LXQt", "lxqt-admin-time", ""},
+        {"COSMIC", "cosmic-settings", "date-time\n"},
+        {"any desktop, with gnome-system-tools", "time-admin", ""},
+    };
+    for (const auto& c : cases) {
+        RecordingPrograms programs({c.program});
+        EXPECT_GT(reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, nullptr, "rundll32.exe",
+                                                                 "shell32.dll,Control_RunDLL timedate.cpl,,0", "", 1)),
+                  32u)
+            << c.desktop;
+        EXPECT_EQ(programs.arguments(c.program), c.arguments) << c.desktop;
+    }
+}
+
+// Xfce, openbox and LXDE ship none: the command says so rather than do nothing.
+TEST(Commands, WithoutADateAndTimeProgramTheCommandAndTheDoubleClickSaySoInAnErrorBox) {
+    platform::testing::StartGuiForTests();
+    test_support::app();
+    ClockDialog dialog;
+    std::vector<platform::testing::ShownMessageBox> boxes;
+    platform::testing::CaptureMessageBoxes(&boxes);
+    {
+        RecordingPrograms none({});
+        dialog.OnDateTime();
+        dialog.OnNcLButtonDblClk(HTCAPTION, CPoint(10, 10));
+    }
+    {
+        RecordingPrograms programs({"lxqt-admin-time"});
+        dialog.OnDateTime();
+        EXPECT_EQ(programs.arguments("lxqt-admin-time"), "") << "started";
+    }
+    platform::testing::CaptureMessageBoxes(nullptr);
+    CString expected;
+    ASSERT_TRUE(expected.LoadString(IDS_ERR_DATETIME));
+    ASSERT_EQ(boxes.size(), 2u) << "one box for each try without a program, none with one";
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, "Velomire");
+        EXPECT_EQ(box.text, static_cast<LPCSTR>(expected));
+        EXPECT_EQ(box.type, MB_ICONERROR);
+    }
+    for (const char* named : {"lxqt-admin-time", "lxqt-admin", "time-admin", "gnome-system-tools"})
+        EXPECT_NE(boxes[0].text.find(named), std::string::npos) << named;
+    DeleteObject(dialog.m_hRgn);
 }
 
 // A desktop entry's value as the Desktop Entry Specification reads it: string
@@ -231,11 +291,46 @@ TEST_F(StartupEntry, EveryProgramPathReadsBackTheSameAndValidates) {
         const std::string entry = write(program, "/home/u/Персонажи $x");
         ASSERT_FALSE(entry.empty()) << program;
         EXPECT_EQ(execArgument(entryValue(entry, "Exec")), program) << entry;
+        EXPECT_EQ(entryValue(entry, "TryExec"), program) << "a plain path, not quoted as Exec is: " << entry;
         EXPECT_EQ(entryValue(entry, "Path"), "/home/u/Персонажи $x") << entry;
         EXPECT_EQ(entryValue(entry, "Icon"), "velomire");
         EXPECT_EQ(entryValue(entry, "Type"), "Application");
         EXPECT_EQ(std::system(("desktop-file-validate " + cwd.path("autostart/Velomire.desktop")).c_str()), 0) << entry;
     }
+}
+
+// What starts the XDG autostart entries at log-on: systemd's generator (GNOME,
+// KDE Plasma) and openbox's session (LXDE too). After an uninstall the entry
+// names a program that is gone, and each must skip it.
+TEST_F(StartupEntry, TheLogOnSkipsTheEntryOnceItsProgramIsGone) {
+    const std::string generator = "/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator";
+    const std::string openbox = "/usr/lib/x86_64-linux-gnu/openbox-xdg-autostart";
+    ASSERT_TRUE(std::filesystem::exists(generator)) << "systemd";
+    ASSERT_TRUE(std::filesystem::exists(openbox)) << "openbox";
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import xdg' 2>/dev/null"), 0) << "python3-xdg, which openbox's needs";
+    const std::string program = cwd.path("Мои часы/velomire");
+    std::filesystem::create_directories(cwd.path("Мои часы"));
+    std::ofstream(program) << "#!/bin/sh\n";
+    ::chmod(program.c_str(), 0755);
+    ASSERT_FALSE(write(program, cwd.path("")).empty());
+    const std::string environment = "XDG_CONFIG_HOME='" + cwd.path("") + "' XDG_CONFIG_DIRS=/nonexistent ";
+    const auto systemdStarts = [&] {
+        const std::string units = cwd.path("units");
+        std::filesystem::remove_all(units);
+        std::filesystem::create_directories(units);
+        std::system((environment + generator + " '" + units + "' '" + units + "' '" + units + "' 2>/dev/null").c_str());
+        return std::filesystem::exists(units + "/app-Velomire@autostart.service");
+    };
+    const auto openboxStarts = [&] {
+        const std::string listed = cwd.path("listed");
+        std::system((environment + openbox + " --list OPENBOX > '" + listed + "'").c_str());
+        return readFile(listed).find("[*] Velomire") != std::string::npos;
+    };
+    EXPECT_TRUE(systemdStarts()) << "installed, systemd starts it";
+    EXPECT_TRUE(openboxStarts()) << "installed, openbox starts it";
+    std::filesystem::remove(program);
+    EXPECT_FALSE(systemdStarts()) << "removed, systemd skips it";
+    EXPECT_FALSE(openboxStarts()) << "removed, openbox skips it";
 }
 
 TEST_F(StartupEntry, WhatTheFormatCannotCarryWritesNothing) {

@@ -1,7 +1,8 @@
 // The settings store: the two readers over the real settings file, the start-up
 // position rules and the close path's writes.
-#include <gtest/gtest.h>
+#include "app/settings.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings.h"
 #include "clock/clock_dialog.h"
+#include "clock/start_place.h"
 #include "test_support.h"
 
 namespace {
@@ -38,25 +39,22 @@ TEST_P(ReadProfileIntCases, ReadsTheStoredNumberOrTheDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ReadProfileIntCases,
-    ::testing::Values(IntCase{"FirstStart", nullptr, -1, -1}, IntCase{"NoSection", "[Other]\nX=5\n", -1, -1},
-                      IntCase{"NoValue", "[Settings]\nY=5\n", 3, 3},
-                      IntCase{"LeadingSpace", "[Settings]\nX= 100\n", -1, 100},
-                      IntCase{"LeadingTabAndPlus", "[Settings]\nX=\t+42\n", -1, 42},
-                      IntCase{"TrailingLetters", "[Settings]\nX=100abc\n", -1, -1},
-                      IntCase{"TrailingSpace", "[Settings]\nX=100 \n", 9, 9},
-                      IntCase{"Hexadecimal", "[Settings]\nX=0x10\n", -1, -1},
-                      IntCase{"LoneMinus", "[Settings]\nX=-\n", -1, -1}, IntCase{"Empty", "[Settings]\nX=\n", 8, 8},
-                      IntCase{"MinusOneMeansMissing", "[Settings]\nX=-1\n", 7, 7},
-                      IntCase{"Negative", "[Settings]\nX=-5\n", -1, -5}, IntCase{"Zero", "[Settings]\nX=0\n", 1, 0},
-                      IntCase{"Largest32Bit", "[Settings]\nX=2147483647\n", 1, 1},
-                      IntCase{"Smallest32Bit", "[Settings]\nX=-2147483648\n", 1, 1},
-                      IntCase{"OutOfRange", "[Settings]\nX=9999999999\n", 1, 1},
-                      IntCase{"JustInRange", "[Settings]\nX=2147483646\n", 1, 2147483646},
-                      IntCase{"NotText", "[Settings]\nX=dword:00000064\n", 4, 4},
-                      IntCase{"ExpandableText", "[Settings]\nX=hex(2):31,00\n", 4, 4},
-                      IntCase{"QuotedText", "[Settings]\nX=\"12\"\n", 4, 12},
-                      IntCase{"LastLineWins", "[Settings]\nX=1\nX=2\n", 4, 2},
-                      IntCase{"Garbage", "\x01\x02\xff[Settings\nX\n==\n[Settings]\nX=\xff\n", 6, 6}),
+    ::testing::Values(
+        IntCase{"FirstStart", nullptr, -1, -1}, IntCase{"NoSection", "[Other]\nX=5\n", -1, -1},
+        IntCase{"NoValue", "[Settings]\nY=5\n", 3, 3}, IntCase{"LeadingSpace", "[Settings]\nX= 100\n", -1, 100},
+        IntCase{"LeadingTabAndPlus", "[Settings]\nX=\t+42\n", -1, 42},
+        IntCase{"TrailingLetters", "[Settings]\nX=100abc\n", -1, -1},
+        IntCase{"TrailingSpace", "[Settings]\nX=100 \n", 9, 9}, IntCase{"Hexadecimal", "[Settings]\nX=0x10\n", -1, -1},
+        IntCase{"LoneMinus", "[Settings]\nX=-\n", -1, -1}, IntCase{"Empty", "[Settings]\nX=\n", 8, 8},
+        IntCase{"MinusOneMeansMissing", "[Settings]\nX=-1\n", 7, 7}, IntCase{"Negative", "[Settings]\nX=-5\n", -1, -5},
+        IntCase{"Zero", "[Settings]\nX=0\n", 1, 0}, IntCase{"Largest32Bit", "[Settings]\nX=2147483647\n", 1, 1},
+        IntCase{"Smallest32Bit", "[Settings]\nX=-2147483648\n", 1, 1},
+        IntCase{"OutOfRange", "[Settings]\nX=9999999999\n", 1, 1},
+        IntCase{"JustInRange", "[Settings]\nX=2147483646\n", 1, 2147483646},
+        IntCase{"NotText", "[Settings]\nX=dword:00000064\n", 4, 4},
+        IntCase{"ExpandableText", "[Settings]\nX=hex(2):31,00\n", 4, 4},
+        IntCase{"QuotedText", "[Settings]\nX=\"12\"\n", 4, 12}, IntCase{"LastLineWins", "[Settings]\nX=1\nX=2\n", 4, 2},
+        IntCase{"Garbage", "\x01\x02\xff[Settings\nX\n==\n[Settings]\nX=\xff\n", 6, 6}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReadProfileString, ReturnsTheTextUpToItsEndOrTheDefault) {
@@ -86,7 +84,8 @@ TEST(WriteProfileString, AWriterKilledBetweenTheValuesLeavesThePreviousSetWhole)
         ::waitpid(child, nullptr, 0);
         EXPECT_EQ(home.readSettings(), previous) << written << " values written";
     }
-    for (const char* name : {"X", "Y", "Person", "Sound"}) test_support::app().WriteProfileString("Settings", name, "2");
+    for (const char* name : {"X", "Y", "Person", "Sound"})
+        test_support::app().WriteProfileString("Settings", name, "2");
     test_support::app().FlushProfile();
     EXPECT_EQ(home.readSettings(), "[Settings]\nX=2\nY=2\nPerson=2\nSound=2\n");
 }
@@ -124,19 +123,21 @@ TEST_F(ClockDialogSettings, FirstStartSitsTopRightAndTheCloseWritesTheFourValues
     EXPECT_EQ(home.readSettings(), "[Settings]\nX=" + std::to_string(width - 154) + "\nY=4\nPerson=\nSound=1\n");
 }
 
-// Less than a quarter of the clock on the screen brings it back whole onto the
-// work area (the offscreen screen has no panels: the work area is the screen).
-TEST_F(ClockDialogSettings, SavedPositionIsKeptWhileAQuarterOfTheClockIsOnTheScreen) {
+// A place is kept while its corner lies at least 10 pixels inside the work area
+// (the offscreen screen has no panels: the work area is the screen); an X out
+// of range becomes the default's, a Y out of range 4.
+TEST_F(ClockDialogSettings, ASavedPlaceWithTenPixelsInsideIsKeptAndOneMoreIsReplaced) {
     const int width = GetSystemMetrics(SM_CXFULLSCREEN);
     const int height = GetSystemMetrics(SM_CYFULLSCREEN);
     struct Case {
         int x, y, expectedX, expectedY;
     } cases[] = {
         {width - 75, height - 75, width - 75, height - 75},
-        {width - 74, height - 75, width - 150, height - 150},
-        {width - 10, height - 10, width - 150, height - 150},
-        {width - 9, 200, width - 150, 200},
-        {2147483646, 2147483646, width - 150, height - 150},
+        {width - 10, height - 10, width - 10, height - 10},
+        {width - 9, 200, width - 154, 200},
+        {100, height - 9, 100, 4},
+        {width - 9, height - 9, width - 154, 4},
+        {2147483646, 2147483646, width - 154, 4},
         {0, 0, 0, 0},
         {-5, -5, width - 154, 4},
         {100, -1, 100, 4},
@@ -145,10 +146,45 @@ TEST_F(ClockDialogSettings, SavedPositionIsKeptWhileAQuarterOfTheClockIsOnTheScr
         ConfigHome home;
         home.writeSettings("[Settings]\nX=" + std::to_string(c.x) + "\nY=" + std::to_string(c.y) + "\n");
         const RECT rect = runAndClose();
-        EXPECT_EQ(rect.left, c.expectedX) << "X=" << c.x;
-        EXPECT_EQ(rect.top, c.expectedY) << "Y=" << c.y;
+        EXPECT_EQ(rect.left, c.expectedX) << "X=" << c.x << " Y=" << c.y;
+        EXPECT_EQ(rect.top, c.expectedY) << "X=" << c.x << " Y=" << c.y;
         const std::string saved = home.readSettings();
         EXPECT_NE(saved.find("X=" + std::to_string(c.expectedX) + "\n"), std::string::npos) << saved;
+    }
+}
+
+// On several monitors the place is judged on the one that holds it.
+TEST(StartPlace, IsJudgedOnTheMonitorThatHoldsItAndReplacedOnThatMonitor) {
+    const RECT primary{0, 0, 1280, 1024};
+    const std::vector<RECT> right{primary, {1280, 0, 2560, 1024}};
+    const std::vector<RECT> left{primary, {-1920, 0, 0, 1080}};
+    const std::vector<RECT> above{primary, {0, -1080, 1920, 0}};
+    const std::vector<RECT> topPanel{{0, 32, 1280, 1024}};
+    const std::nullopt_t none = std::nullopt;
+    const struct {
+        const char* name;
+        const std::vector<RECT>& monitors;
+        std::optional<int> x, y;
+        LONG expectedX, expectedY;
+    } cases[] = {
+        {"on the second monitor", right, 1500, 100, 1500, 100},
+        {"10 pixels inside the second monitor", right, 2550, 1014, 2550, 1014},
+        {"one more: the default X on the primary", right, 2551, 100, 1126, 100},
+        {"Y below both: 4 below the top", right, 1500, 5000, 1500, 4},
+        {"on a monitor left of the primary", left, -1800, 1000, -1800, 1000},
+        {"Y only the left monitor's rows hold", left, -1800, 1060, -1800, 1060},
+        {"Y beyond the left monitor", left, -1800, 2000, -1800, 4},
+        {"nothing saved", left, none, none, 1126, 4},
+        {"on a wider monitor above", above, 1500, -500, 1500, -500},
+        {"X both hold, Y the upper's", above, 500, -500, 500, -500},
+        {"X only the upper holds: Y on the upper", above, 1500, 2000, 1500, -1076},
+        {"a top panel: nothing saved", topPanel, none, none, 1126, 36},
+        {"a top panel: Y under it", topPanel, 100, 10, 100, 36},
+    };
+    for (const auto& c : cases) {
+        const POINT place = StartPlace(c.x, c.y, 150, c.monitors);
+        EXPECT_EQ(place.x, c.expectedX) << c.name;
+        EXPECT_EQ(place.y, c.expectedY) << c.name;
     }
 }
 

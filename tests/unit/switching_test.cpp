@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -112,12 +112,16 @@ TEST(CharacterSwitchingCommands, AFileGoneSinceTheMenuOpenedGivesTheBoxAndThenPu
     WorkingDirectory cwd;
     writeStrip(cwd, "pCat05.bmp", 400, 120);
     std::vector<platform::testing::ShownMessageBox> boxes;
+    HWND shownClock = nullptr;
     withRunningClock([&](ClockDialog& clock) {
         clock.ScanCharacters();
         ::unlink("pCat05.bmp");
+        test_support::app().m_pMainWnd = &clock;
+        shownClock = clock.m_hWnd;
         platform::testing::CaptureMessageBoxes(&boxes);
         clock.OnCharacter(ID_CHARACTER_FIRST);
         platform::testing::CaptureMessageBoxes(nullptr);
+        test_support::app().m_pMainWnd = nullptr;
         EXPECT_EQ(clock.m_person.GetName(), "");
         EXPECT_EQ(clock.m_person.GetFrameWidth(), 75);
         EXPECT_EQ(positionOf(clock.m_person).x, 37);
@@ -126,6 +130,7 @@ TEST(CharacterSwitchingCommands, AFileGoneSinceTheMenuOpenedGivesTheBoxAndThenPu
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Ошибка запуска Velomire\nНе могу загрузить изображение персонажа");
     EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+    EXPECT_EQ(boxes[0].owner, shownClock) << "owned by the shown clock, so it stands above it";
 }
 
 // Without the built-in character the clock cannot go on: it ends, with one
@@ -147,13 +152,17 @@ TEST_P(CharacterSwitchingWithoutPumpkinette, EndsTheClockWithOneBoxAndNoRestart)
     writeStrip(cwd, "pCat05.bmp", 400, 120);
     std::vector<platform::testing::ShownMessageBox> boxes;
     std::vector<bool> clockShown;
+    HWND clockWindow = nullptr;
     const INT_PTR result = withRunningClock([&](ClockDialog& clock) {
         clock.ScanCharacters();
         ::unlink("pCat05.bmp");
         platform::testing::OverrideResource("BITMAP", IDB_PUMPKINETTE, std::nullopt);
+        test_support::app().m_pMainWnd = &clock;
+        clockWindow = clock.m_hWnd;
         platform::testing::CaptureMessageBoxes(&boxes, [&] { clockShown.push_back(IsWindowVisible(clock.m_hWnd)); });
         clock.OnCharacter(c.command);
         platform::testing::CaptureMessageBoxes(nullptr);
+        test_support::app().m_pMainWnd = nullptr;
         platform::testing::ClearResourceOverrides();
         EXPECT_FALSE(IsWindowVisible(clock.m_hWnd)) << "the clock's dialog has ended";
         EXPECT_EQ(WaitForSingleObject(clock.m_threadIdle, 0), WAIT_OBJECT_0) << "the animation stays stopped";
@@ -163,6 +172,8 @@ TEST_P(CharacterSwitchingWithoutPumpkinette, EndsTheClockWithOneBoxAndNoRestart)
     EXPECT_EQ(boxes[0].text, "Ошибка запуска Velomire\nНе могу загрузить изображение персонажа");
     EXPECT_EQ(boxes[0].type, MB_ICONERROR);
     EXPECT_EQ(clockShown, std::vector<bool>{c.clockShownAtTheBox});
+    EXPECT_EQ(boxes[0].owner, c.clockShownAtTheBox ? clockWindow : nullptr)
+        << "owned by the clock while it shows, by nothing once it has gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, CharacterSwitchingWithoutPumpkinette,
