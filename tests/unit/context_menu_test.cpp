@@ -1,6 +1,6 @@
 // The clock's context menu as a right press builds it: the links of the link
 // table, the character files of the moment with their commands and check
-// marks, and the default item.
+// marks, the default item, and the start-at-log-on mark with its command.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -157,5 +157,51 @@ TEST(ClockMenu, TheDateAndTimeItemIsTheDefaultItem) {
         EXPECT_EQ(menu.top[0], "32784 Настройка даты/времени");
     });
 }
+
+// The start-at-log-on command twice in a row, its check mark read from the
+// menu each time. Where the shell has no autostart folder nothing is written
+// anywhere (the root folder included) and no mark shows; a folder not made yet
+// is made.
+struct StartupFolder {
+    const char* name;
+    bool known;
+};
+
+void PrintTo(const StartupFolder& folder, std::ostream* out) { *out << folder.name; }
+
+class ClockMenuAutostart : public ::testing::TestWithParam<StartupFolder> {};
+
+TEST_P(ClockMenuAutostart, TwoCommandsCreateAndDeleteTheEntryAndTheMarkFollows) {
+    WorkingDirectory cwd;
+    test_support::app();
+    AfxWinInit();  // the program's path, as the framework's start learns it
+    withRunningClock([&](ClockDialog& clock) {
+        if (!GetParam().known) clock.m_startupDir.Empty();
+        const std::string folder(clock.m_startupDir);
+        EXPECT_EQ(GetParam().known, !folder.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder)) << "made by the command, not before";
+        const std::string unchecked = "32786 Автозапуск";
+        const std::string checked = GetParam().known ? "✓ " + unchecked : unchecked;
+        for (const std::string& mark : {checked, unchecked}) {
+            clock.OnAutostart();
+            EXPECT_EQ(openMenu(clock).top.at(7), mark);
+            if (GetParam().known) {
+                EXPECT_EQ(std::filesystem::exists(folder + "/Velomire.desktop"), mark == checked);
+            }
+        }
+    });
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path("")));
+    for (const char* rootEntry : {"/Velomire.desktop", "/Velomire.lnk"}) {
+        EXPECT_FALSE(std::filesystem::exists(rootEntry));
+        std::filesystem::remove(rootEntry);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, ClockMenuAutostart,
+                         ::testing::Values(StartupFolder{"FolderNotMadeYet", true},
+                                           StartupFolder{"NoFolderAtAll", false}),
+                         [](const ::testing::TestParamInfo<StartupFolder>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
