@@ -1,8 +1,13 @@
 // The animation thread inside a running clock window: starting and stopping it,
-// over and over while it ticks, and what its first pass draws.
+// over and over while it ticks, the close path's order, and what its first
+// pass draws.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <random>
+#include <thread>
 
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
@@ -65,6 +70,36 @@ TEST(Animation, TheClosePathLeavesEveryEngineObjectReleased) {
     EXPECT_EQ(dialog.m_threadIdle, nullptr);
     EXPECT_EQ(dialog.m_stopEvent, nullptr);
     EXPECT_EQ(dialog.m_thread, nullptr);
+}
+
+// The close writes the settings before it stops the animation: while another
+// writer's lock holds the write up, nobody has asked the thread to stop and it
+// still runs. The lock is let go well within the second the write waits.
+TEST(Animation, TheCloseWritesTheSettingsWhileTheAnimationStillRuns) {
+    platform::testing::StartGuiForTests();
+    test_support::ConfigHome home;
+    home.writeSettings("[Settings]\n");
+    const int lock = ::open((home.settingsPath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    ClockDialog dialog;
+    bool stopAskedWhileWriting = true, idleWhileWriting = true;
+    std::thread otherWriter;
+    platform::testing::RunSoon([&] {
+        const HANDLE stopEvent = dialog.m_stopEvent, threadIdle = dialog.m_threadIdle;
+        otherWriter = std::thread([&, stopEvent, threadIdle] {
+            Sleep(250);
+            stopAskedWhileWriting = WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0;
+            idleWhileWriting = WaitForSingleObject(threadIdle, 0) == WAIT_OBJECT_0;
+            ::close(lock);
+        });
+        MSG escape{dialog.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+        dialog.PreTranslateMessage(&escape);
+    });
+    dialog.DoModal();
+    otherWriter.join();
+    EXPECT_FALSE(stopAskedWhileWriting);
+    EXPECT_FALSE(idleWhileWriting);
+    EXPECT_NE(home.readSettings().find("\nPerson=\nSound=1\n"), std::string::npos) << "written once the lock was free";
 }
 
 TEST(Animation, TwoHundredStopsAndStartsWhileTickingNeverDeadlock) {

@@ -31,10 +31,7 @@ namespace {
 constexpr unsigned kRate = 11025;
 constexpr std::size_t kFrames = kRate / 4;
 
-// The output captured in a file, at the sound's own rate so that samples line up.
-const char* const kWaveOutput =
-    "[general]\ndrivers=wave\nchannels=stereo\nsample-type=float32\nfrequency=11025\nhrtf=false\n"
-    "[wave]\nfile=$DIR/out.wav\n";
+using openal_child::kWaveOutput;
 
 using Channel = std::vector<float>;
 

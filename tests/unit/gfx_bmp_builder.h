@@ -41,6 +41,16 @@ inline std::string MakeBmp(const BmpLayout& layout) {
     return file + info + layout.pixelData;
 }
 
+// A 24-bit bitmap of one grey, as a character strip of any frame count.
+inline std::string MakeSolidBmp(int width, int height) {
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    layout.pixelData.assign(stride * static_cast<std::size_t>(height), '\x40');
+    return MakeBmp(layout);
+}
+
 // Uncompressed rows from pixel values given top-down, stored bottom-up unless
 // the layout's height is negative.
 inline std::string PackRows(const BmpLayout& layout, const std::vector<std::uint32_t>& values) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "menu_lines.h"
 #include "platform/framework.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
@@ -12,26 +13,8 @@
 
 namespace {
 
-std::string textOf(HMENU menu, UINT item, UINT flags) {
-    char buffer[128];
-    GetMenuStringA(menu, item, buffer, sizeof buffer, flags);
-    return buffer;
-}
-
-// One line per item: its identifier or kind, its text, and ">" for a submenu.
-std::vector<std::string> describe(HMENU menu) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        if (GetSubMenu(menu, i))
-            lines.push_back("> " + textOf(menu, static_cast<UINT>(i), MF_BYPOSITION));
-        else if (GetMenuItemID(menu, i) == 0 && textOf(menu, static_cast<UINT>(i), MF_BYPOSITION).empty())
-            lines.push_back("-");
-        else
-            lines.push_back(std::to_string(GetMenuItemID(menu, i)) + " " +
-                            textOf(menu, static_cast<UINT>(i), MF_BYPOSITION));
-    }
-    return lines;
-}
+const auto textOf = menu_lines::TextOf;
+const auto describe = menu_lines::Describe;
 
 class ContextMenuTemplate : public ::testing::Test {
 protected:

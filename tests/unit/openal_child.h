@@ -1,5 +1,6 @@
 // OpenAL Soft reads its configuration once per process, so tests that need a
-// particular sound output run in a child process of the test binary.
+// particular sound output (or a fresh process: its time zone, a function's
+// statics) run in a child process of the test binary.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,10 +22,18 @@ namespace openal_child {
 
 constexpr const char* kChildVariable = "VELOMIRE_OPENAL_CHILD";
 
+// The output captured in a file, $DIR/out.wav, at 11025 Hz (the sound tests'
+// own rate, so that their samples line up).
+constexpr const char* kWaveOutput =
+    "[general]\ndrivers=wave\nchannels=stereo\nsample-type=float32\nfrequency=11025\nhrtf=false\n"
+    "[wave]\nfile=$DIR/out.wav\n";
+
 // Runs the current test again in a child process whose OpenAL Soft reads
-// `config`, where "$DIR" stands for a fresh directory; in that child `body` runs
-// with the directory. Returns what the child wrote to stderr.
-inline std::string Run(std::string config, const std::function<void(const std::string& dir)>& body) {
+// `config`, where "$DIR" stands for a fresh directory, and whose environment
+// has `variables` ("NAME=value") besides; in that child `body` runs with the
+// directory. Returns what the child wrote to stderr.
+inline std::string Run(std::string config, const std::function<void(const std::string& dir)>& body,
+                       const std::vector<std::string>& variables = {}) {
     if (const char* dir = std::getenv(kChildVariable)) {
         body(dir);
         return {};
@@ -34,12 +43,18 @@ inline std::string Run(std::string config, const std::function<void(const std::s
     const std::string configFile = dir.Write("alsoft.conf", config);
     const std::string errorFile = (dir.path() / "stderr").string();
 
-    std::vector<std::string> variables = {"ALSOFT_CONF=" + configFile,
-                                          std::string(kChildVariable) + "=" + dir.path().string()};
+    std::vector<std::string> environment = variables;
+    environment.push_back("ALSOFT_CONF=" + configFile);
+    environment.push_back(std::string(kChildVariable) + "=" + dir.path().string());
+    auto given = [&](const char* variable) {
+        for (const std::string& own : variables)
+            if (std::strncmp(variable, own.c_str(), own.find('=') + 1) == 0) return true;
+        return false;
+    };
     for (char** variable = environ; *variable; ++variable)
-        if (std::strncmp(*variable, "ALSOFT_", 7) != 0) variables.emplace_back(*variable);
+        if (std::strncmp(*variable, "ALSOFT_", 7) != 0 && !given(*variable)) environment.emplace_back(*variable);
     std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
+    for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

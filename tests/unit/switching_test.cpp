@@ -25,12 +25,7 @@ using test_support::WorkingDirectory;
 
 // A strip of `frames` frames in a 24-bit bitmap of the given size.
 void writeStrip(const WorkingDirectory& cwd, const std::string& name, int width, int height) {
-    BmpLayout layout;
-    layout.width = width;
-    layout.height = height;
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-    layout.pixelData.assign(stride * static_cast<std::size_t>(height), '\x40');
-    cwd.writeFile(name, MakeBmp(layout));
+    cwd.writeFile(name, MakeSolidBmp(width, height));
 }
 
 // The sprite keeps its place to itself; a derived class may name the members.
