@@ -70,6 +70,8 @@ public:
     // Pictures dropped on the clock made into characters; the first made is chosen.
     void OnDropFiles(HDROP drop);
     LRESULT OnCharacterMade(WPARAM, LPARAM);
+    // What a dropped picture is made as.
+    static CharacterOrder DropOrder(const std::string& picture, bool replace);
     void ChooseCharacterFile(const std::string& path);
     // Sent when a dropped picture's character is made or refused.
     static constexpr UINT WM_CHARACTER_MADE = WM_USER + 1;

@@ -29,20 +29,29 @@ UINT ReasonId(CharacterRefusal refusal) {
     case CharacterRefusal::UnusableName:
     case CharacterRefusal::UnshowableName: return IDS_DROP_BAD_NAME;
     case CharacterRefusal::BuiltInName: return IDS_DROP_BUILT_IN_NAME;
-    case CharacterRefusal::NameTaken: return IDS_DROP_NAME_TAKEN;
     case CharacterRefusal::NoFolder: return IDS_DROP_NO_FOLDER;
     case CharacterRefusal::WriteFailed: return IDS_DROP_WRITE_FAILED;
     default: return IDS_DROP_UNSUPPORTED;  // strips are not dropped
     }
 }
 
+std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 void TellRefusal(const std::string& picture, const MadeCharacter& made) {
     CString reasonFormat, reason, whole, format;
     reasonFormat.LoadString(ReasonId(made.refusal));
     reason.Format(reasonFormat, made.name.c_str());
     format.LoadString(IDS_DROP_FAILED);
-    whole.Format(format, picture.substr(picture.rfind('/') + 1).c_str(), static_cast<LPCSTR>(reason));
+    whole.Format(format, FileNameOf(picture).c_str(), static_cast<LPCSTR>(reason));
     AfxMessageBox(whole, MB_ICONERROR);
+}
+
+// A character of the name is there: the user may put this one in its place.
+bool ReplaceWanted(const std::string& picture, const MadeCharacter& made) {
+    CString format, text;
+    format.LoadString(IDS_DROP_REPLACE);
+    text.Format(format, made.name.c_str(), made.path.c_str(), FileNameOf(picture).c_str());
+    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 }  // namespace
@@ -53,12 +62,16 @@ void ClockDialog::OnDropFiles(HDROP drop) {
     for (UINT i = 0; i < count; ++i) {
         std::string picture(DragQueryFileA(drop, i, nullptr, 0), '\0');
         DragQueryFileA(drop, i, picture.data(), static_cast<UINT>(picture.size() + 1));
-        orders.push_back(CharacterOrder{
-            picture, std::nullopt, 0, false, UserCharacterFolder().str(), BuiltInCharacterName().str(), {}, {}});
+        orders.push_back(DropOrder(picture, false));
     }
     DragFinish(drop);
     m_making.Add(m_hWnd, WM_CHARACTER_MADE, std::move(orders));
     SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
+}
+
+CharacterOrder ClockDialog::DropOrder(const std::string& picture, bool replace) {
+    return CharacterOrder{
+        picture, std::nullopt, 0, replace, UserCharacterFolder().str(), BuiltInCharacterName().str(), {}, {}};
 }
 
 // A box's own loop may bring the next result: it waits for the box to close,
@@ -67,7 +80,11 @@ LRESULT ClockDialog::OnCharacterMade(WPARAM, LPARAM) {
     if (m_tellingMade) return 0;
     m_tellingMade = true;
     while (const std::optional<MadeFromPicture> next = m_making.TakeNext()) {
-        if (!next->made)
+        // Asked again with the answer, unless the clock closed meanwhile.
+        if (next->made.refusal == CharacterRefusal::NameTaken) {
+            if (ReplaceWanted(next->picture, next->made) && ::IsWindowVisible(m_hWnd))
+                m_making.Add(m_hWnd, WM_CHARACTER_MADE, {DropOrder(next->picture, true)});
+        } else if (!next->made)
             TellRefusal(next->picture, next->made);
         else if (next->drop != m_chosenDrop)
             ChooseCharacterFile(next->made.path);

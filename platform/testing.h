@@ -19,7 +19,8 @@ void StartGuiForTests();
 // (after delayMilliseconds).
 void RunSoon(std::function<void()> callback, int delayMilliseconds = 0);
 
-// While set, message boxes are recorded here instead of shown, and answer IDOK;
+// While set, message boxes are recorded here instead of shown, and answer IDOK
+// (IDNO when they ask);
 // whenShown, when given, runs as each box comes (to look at the program then).
 struct ShownMessageBox {
     std::string caption;

@@ -276,12 +276,17 @@ void WhenSessionSaves(std::function<void()> onSave);
 void WhenDisplayLost(std::function<void()> rescue);
 
 // ---- Message boxes ----
-// A modal box with an OK button and the caption; Ctrl+C copies its caption and
-// text. An owner (a top-level window; null: none) keeps the box above it, even
-// a topmost one, and the box opens over it. Returns IDOK.
+// A modal box with the caption and an OK button (IDOK), or with MB_YESNO Yes
+// and No buttons (IDYES or IDNO; Esc and a close are No); Ctrl+C copies its
+// caption and text. An owner (a top-level window; null: none) keeps the box
+// above it, even a topmost one, and the box opens over it.
 constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_YESNO = 0x00000004;
 constexpr UINT MB_ICONERROR = 0x00000010;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
 constexpr UINT MB_ICONINFORMATION = 0x00000040;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---- Tool tips (the common controls' tool tip window) ----

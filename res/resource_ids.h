@@ -41,7 +41,6 @@ constexpr unsigned IDS_DROP_TOO_LARGE = 57369;
 constexpr unsigned IDS_DROP_CORRUPT = 57370;
 constexpr unsigned IDS_DROP_INVISIBLE = 57371;
 constexpr unsigned IDS_DROP_BAD_NAME = 57372;
-constexpr unsigned IDS_DROP_NAME_TAKEN = 57373;  // the name
 constexpr unsigned IDS_DROP_NO_FOLDER = 57374;
 constexpr unsigned IDS_DROP_WRITE_FAILED = 57375;
 constexpr unsigned IDS_DROP_HIDDEN = 57376;  // the name, the file that hides it
@@ -49,6 +48,7 @@ constexpr unsigned IDS_DROP_TRUNCATED = 57385;
 constexpr unsigned IDS_DROP_TOO_MANY_PIXELS = 57386;
 constexpr unsigned IDS_DROP_TOOK_TOO_LONG = 57387;
 constexpr unsigned IDS_DROP_BUILT_IN_NAME = 57388;  // the name
+constexpr unsigned IDS_DROP_REPLACE = 57389;        // the name, its file, the picture's
 // No date and time settings program on this desktop, and what would serve.
 constexpr unsigned IDS_ERR_DATETIME = 57377;
 

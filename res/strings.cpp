@@ -39,8 +39,6 @@ const StringResource g_stringTable[] = {
     {IDS_DROP_CORRUPT, "картинка повреждена."},
     {IDS_DROP_INVISIBLE, "на картинке нет ни одной видимой точки."},
     {IDS_DROP_BAD_NAME, "из имени файла не получается имя персонажа."},
-    {IDS_DROP_NAME_TAKEN, "персонаж «%s» уже есть. Переименуйте файл или замените персонажа командой\n"
-                          "velomire --add-character ФАЙЛ --replace"},
     {IDS_DROP_NO_FOLDER, "нет папки для своих персонажей."},
     {IDS_DROP_WRITE_FAILED, "не могу записать файл персонажа."},
     {IDS_DROP_HIDDEN, "Персонаж «%s» сохранён, но в меню его закрывает файл\n%s"},
@@ -48,6 +46,7 @@ const StringResource g_stringTable[] = {
     {IDS_DROP_TOO_MANY_PIXELS, "в кадрах картинки больше 67 миллионов точек."},
     {IDS_DROP_TOOK_TOO_LONG, "картинка разбирается дольше 20 секунд."},
     {IDS_DROP_BUILT_IN_NAME, "имя «%s» занято встроенным персонажем."},
+    {IDS_DROP_REPLACE, "Персонаж «%s» уже есть:\n%s\nЗаменить его персонажем из файла «%s»?"},
     {IDS_ERR_DATETIME,
      "Не могу открыть настройку даты и времени\n"
      "На этом рабочем столе нет программы для неё. Подойдёт lxqt-admin-time из пакета lxqt-admin\n"

@@ -29,7 +29,7 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT) {
     if (g_capturedBoxes) {
         g_capturedBoxes->push_back({captionText, bodyText, type, owner});
         if (g_whenBoxShown) g_whenBoxShown();
-        return IDOK;
+        return (type & MB_YESNO) == MB_YESNO ? IDNO : IDOK;
     }
     return MessageBoxA(owner, bodyText.c_str(), captionText.c_str(), type);
 }

@@ -29,11 +29,20 @@ protected:
 
 }  // namespace
 
-void ShowMessageBox(const std::string& caption, const std::string& text, bool error, const Window* owner) {
-    CopyableMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, QString::fromStdString(caption),
-                           QString::fromStdString(text), QMessageBox::Ok, owner ? WidgetOf(*owner) : nullptr);
+bool ShowMessageBox(const std::string& caption, const std::string& text, BoxIcon icon, bool yesNo,
+                    const Window* owner) {
+    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Question,
+                                                   QMessageBox::Information};
+    CopyableMessageBox box(kIcons[static_cast<int>(icon)], QString::fromStdString(caption),
+                           QString::fromStdString(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                           owner ? WidgetOf(*owner) : nullptr);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.exec();
+    if (yesNo) {
+        box.setDefaultButton(QMessageBox::Yes);  // the first, as on Windows
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int answer = box.exec();
+    return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
 }
 
 }  // namespace platform::native

@@ -231,9 +231,12 @@ private:
 void ShowToolTip(POINT at, const std::string& utf8, const Window* owner);
 void HideToolTip();
 
-// A modal box with an OK button; Ctrl+C copies its caption and text. The
-// owner's (null: none) box is transient for it: above it, even a topmost one.
-void ShowMessageBox(const std::string& caption, const std::string& text, bool error, const Window* owner);
+// A modal box with an OK button, or Yes and No; Ctrl+C copies its caption and
+// text. The owner's (null: none) box is transient for it: above it, even a
+// topmost one. True for OK or Yes.
+enum class BoxIcon { None, Error, Question, Information };
+bool ShowMessageBox(const std::string& caption, const std::string& text, BoxIcon icon, bool yesNo,
+                    const Window* owner);
 
 // ---- Desktop colours ----
 

@@ -33,6 +33,13 @@ void WhenDisplayLost(std::function<void()> rescue) { native::WhenDisplayLost(std
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const native::Window* ownerWindow = IsWindow(owner) && !owner->isControl() ? owner->native.get() : nullptr;
-    native::ShowMessageBox(caption ? caption : "", text ? text : "", (type & MB_ICONERROR) != 0, ownerWindow);
-    return IDOK;
+    constexpr UINT kIconField = 0xF0;
+    const UINT iconType = type & kIconField;
+    const native::BoxIcon icon = iconType == MB_ICONERROR         ? native::BoxIcon::Error
+                                 : iconType == MB_ICONQUESTION    ? native::BoxIcon::Question
+                                 : iconType == MB_ICONINFORMATION ? native::BoxIcon::Information
+                                                                  : native::BoxIcon::None;
+    const bool yesNo = (type & MB_YESNO) == MB_YESNO;
+    const bool accepted = native::ShowMessageBox(caption ? caption : "", text ? text : "", icon, yesNo, ownerWindow);
+    return !yesNo ? IDOK : accepted ? IDYES : IDNO;
 }

@@ -285,4 +285,25 @@ TEST_F(MadeCharacter, ARefusedDropsBoxIsTheClocksOwnAndStandsAboveIt) {
     closeWithEsc(*clock);
 }
 
+// A name one of the user's characters has: the drop asks, and Yes replaces it.
+TEST_F(MadeCharacter, ADroppedPictureOfANameTakenAsksAndYesReplacesIt) {
+    const std::string first = discs("Twin.gif");
+    int code = -1;
+    velomire("--add-character '" + first + "'", &code);
+    ASSERT_EQ(code, 0);
+    std::filesystem::create_directory(user.root() + "/other");
+    const std::string second = user.root() + "/other/Twin.gif";
+    e2e::run("convert -size 60x60 xc:none -fill 'rgb(20,20,230)' -draw 'circle 30,30 30,3' '" + second + "'");
+    auto clock = startClock();
+    EXPECT_EQ(dragOnto(*clock, {second}), "dropped");
+    const unsigned long box = messageBoxWindow(*clock);
+    ASSERT_NE(box, 0u) << "the question";
+    display.x("xdotool windowactivate --sync " + std::to_string(box) + " key Return");
+    EXPECT_TRUE(e2e::eventually([&] { return std::filesystem::exists(user.characters() + "/pTwin01.bmp"); }, 5s));
+    EXPECT_FALSE(std::filesystem::exists(user.characters() + "/pTwin02.bmp")) << "the older one goes";
+    EXPECT_TRUE(e2e::eventually([&] { return shown(*clock, kBlue) > 1500; }, 5s)) << "and the new one shows";
+    closeWithEsc(*clock);
+    EXPECT_EQ(user.settings()["Person"], "Twin");
+}
+
 }  // namespace
