@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,13 +32,18 @@ struct Value {
 };
 using Values = std::map<std::string, Value>;
 
-// The settings file of a configuration folder of the fuzzer's own, in memory.
+// A configuration folder of the fuzzer's own, in memory, gone at its exit.
+std::string g_folder = "/dev/shm/velomire-settings-fuzz-XXXXXX";
+
 const std::string& SettingsFile() {
     static const std::string file = [] {
-        std::string folder = "/dev/shm/velomire-settings-fuzz-XXXXXX";
-        Require(::mkdtemp(folder.data()) != nullptr);
-        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        return folder + "/Quenbrak/Velomire.conf";
+        Require(::mkdtemp(g_folder.data()) != nullptr);
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(g_folder, error);
+        });
+        ::setenv("XDG_CONFIG_HOME", g_folder.c_str(), 1);
+        return g_folder + "/Quenbrak/Velomire.conf";
     }();
     return file;
 }
