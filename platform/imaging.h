@@ -22,7 +22,9 @@
 //   milliseconds (0 when it gives none); it stops early when the callback says
 //   false. It can be called again and decodes afresh. A frame that cannot be
 //   decoded ends it with PictureStatus::Corrupt; a picture without any frame
-//   is corrupt too.
+//   is corrupt too, and so is one whose decoder gives more frames than
+//   FrameDelays lists or a frame larger than the canvas (it read the blocks
+//   otherwise than the headers' walk did): that frame is not handed on.
 // - WriteFileWhole writes the bytes to path whole or not at all: a temporary
 //   file in the same folder, flushed to the disk, then renamed over path. The
 //   folder is made first, with its parents, when it is missing. It is false

@@ -59,15 +59,20 @@ PictureStatus PictureFile::Open(const char* path) {
 PictureStatus PictureFile::ForEachFrame(const std::function<bool(const PictureFrame&)>& frame) const {
     if (m_bytes.empty()) return PictureStatus::Unreadable;
     bool tooLarge = false;
+    bool unpromised = false;
+    std::size_t frames = 0;
     const bool decoded =
         native::DecodePictureFrames(m_bytes, [&](const std::uint32_t* argb, int width, int height, int delay) {
             // A header may understate what its frames hold.
             tooLarge = width > kMaxPictureSide || height > kMaxPictureSide ||
                        static_cast<long long>(width) * height > kMaxPictureArea;
+            // The decoder may read the blocks otherwise than the walk over the
+            // headers did: it gets no further than they promised.
+            unpromised = ++frames > m_delays.size() || width > m_width || height > m_height;
             if (const int slower = platform::faults::PictureFrameDelayMilliseconds(); slower > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(slower));
-            return !tooLarge && frame(PictureFrame{width, height, argb, delay});
+            return !tooLarge && !unpromised && frame(PictureFrame{width, height, argb, delay});
         });
     if (tooLarge) return PictureStatus::TooLarge;
-    return decoded ? PictureStatus::Ok : PictureStatus::Corrupt;
+    return decoded && !unpromised ? PictureStatus::Ok : PictureStatus::Corrupt;
 }

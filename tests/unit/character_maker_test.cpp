@@ -393,6 +393,13 @@ TEST_F(CharacterMaker, PicturesTooLargeToDecodeAreRefusedFromTheirHeaders) {
     EXPECT_TRUE(make(write("Sparks.gif", fixtures::GifOfTinyFrames(1024, 1024, 30))));
 }
 
+// A frame on a large screen passes the limit; the frames hidden behind it,
+// which Qt's reader would decode, are never decoded.
+TEST_F(CharacterMaker, AGifHidingFramesFromItsHeadersIsRefusedAtTheFirstFrameTheyDidNotList) {
+    EXPECT_EQ(make(write("Hidden.gif", fixtures::GifHidingFrames(4096, 4096, 500))).refusal, CharacterRefusal::Corrupt);
+    EXPECT_TRUE(userFiles().empty());
+}
+
 TEST_F(CharacterMaker, AnAnimatedPngIsTakenAsItsStillPictureAndSaysSo) {
     const MadeCharacter made = make(write("Blink.png", fixtures::AnimatedPng(Image(10, 10, kRed))));
     ASSERT_TRUE(made);

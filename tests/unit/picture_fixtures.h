@@ -104,6 +104,27 @@ inline std::string GifOfTinyFrames(int screenWidth, int screenHeight, int frames
     return out;
 }
 
+// A GIF whose one frame, as its blocks are laid out, holds in its pixel data
+// the given number of further one-pixel frames: behind a graphic control
+// extension of no bytes (the format fixes four), Qt's reader takes the next
+// four bytes for its body and reads those frames as the picture's own.
+inline std::string GifHidingFrames(int screenWidth, int screenHeight, int hidden) {
+    const std::string frame("\x21\xF9\x04\0\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0", 23);
+    std::string out = "GIF89a";
+    put16(out, static_cast<unsigned>(screenWidth));
+    put16(out, static_cast<unsigned>(screenHeight));
+    out += {static_cast<char>(0x80), 0, 0, 0, 0, 0, static_cast<char>(0xFF), static_cast<char>(0xFF),
+            static_cast<char>(0xFF)};  // two colours
+    out += std::string("\x21\xF9\0,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01", 17);
+    for (int left = hidden; left > 0; left -= 11) {  // 11 frames to a sub-block of at most 255 bytes
+        const int here = left < 11 ? left : 11;
+        out.push_back(static_cast<char>(23 * here));
+        for (int i = 0; i < here; ++i) out += frame;
+    }
+    out += {0, ';'};
+    return out;
+}
+
 inline std::uint32_t Crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFF;
     for (unsigned char byte : bytes) {
