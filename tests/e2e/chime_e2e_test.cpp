@@ -1,9 +1,6 @@
 // The chime, heard through a private sound server as a desktop's user hears it.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +14,7 @@
 #include <sstream>
 
 #include "clock_fixture.h"
+#include "silent_server.h"
 #include "sound_server.h"
 
 using namespace std::chrono_literals;
@@ -315,17 +313,12 @@ TEST_F(RunningClock, ASoundOutputThatNeverAnswersHoldsUpNeitherTheWindowNorTheCl
 // close waits for it.
 TEST_F(RunningClock, ASoundServerThatNeverAnswersHoldsUpNeitherTheWindowNorTheClose) {
     const std::string path = user.root() + "/hung-server";
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listening, 4), 0);
+    SilentServer server(path);
+    ASSERT_TRUE(server.listening());
     e2e::Clock clock(display, user, {{"PULSE_SERVER", "unix:" + path}});
     ASSERT_NE(clock.waitForWindow(10s), 0u) << clock.output();
     closeWithEsc(clock);
     EXPECT_EQ(user.settings().count("X"), 1u) << user.readSettings();
-    ::close(listening);
 }
 
 }  // namespace
