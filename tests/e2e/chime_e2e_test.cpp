@@ -170,6 +170,25 @@ protected:
         EXPECT_LT(onsets[0], afterJump + 5.0);
     }
 
+    // Presses Esc half a second into the chime at the half hour, with the
+    // settings file gone; the time from Esc to the end of the clock, which
+    // must have written its settings.
+    std::chrono::milliseconds escDuringTheChime() {
+        const e2e::Geometry g = clock->geometry();
+        display.x("xdotool mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75) + " click 1");
+        std::filesystem::remove(user.settingsPath());
+        setTime("@2026-12-17 12:29:59.8");
+        run("sleep 0.7");
+        const auto pressed = std::chrono::steady_clock::now();
+        display.x("xdotool key Escape");
+        const auto code = clock->waitForExit(10s);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+        EXPECT_TRUE(code.has_value() && *code == 0) << clock->output();
+        EXPECT_EQ(user.settings().count("X"), 1u) << user.readSettings();
+        return took;
+    }
+
     // Runs the clock from startAt; with jumpTo, the system time is set to it
     // halfway through.
     std::vector<double> runAndListen(const std::string& startAt, std::chrono::milliseconds runFor,
@@ -285,6 +304,29 @@ TEST_F(Chime, AServerThatCameAfterTheClockCarriesTheNextChime) {
     start("@2026-12-17 12:10:00");
     server.start();
     expectOneChimeAfter("@2026-12-17 12:29:57");
+}
+
+// A server stuck for good, as far as the clock can tell: stopped (SIGSTOP)
+// while the clock runs, or one that takes the connection and never answers.
+// The close that waited on it took half a second longer than with a healthy
+// server.
+TEST_F(Chime, EscDuringAChimeEndsTheClockAsSoonWithAStuckServerAsWithAHealthyOne) {
+    start("@2026-12-17 12:29:40");
+    const auto healthy = escDuringTheChime();
+    start("@2026-12-17 12:29:40");
+    server.pause();
+    const auto stopped = escDuringTheChime();
+    server.resume();
+    const std::string path = user.root() + "/silent-server";
+    SilentServer silent(path);
+    ASSERT_TRUE(silent.listening());
+    start("@2026-12-17 12:29:40", {{"PULSE_SERVER", "unix:" + path}});
+    const auto neverAnswering = escDuringTheChime();
+    const std::string times = "healthy " + std::to_string(healthy.count()) + " ms, stopped " +
+                              std::to_string(stopped.count()) + " ms, never answering " +
+                              std::to_string(neverAnswering.count()) + " ms";
+    EXPECT_LT(stopped, healthy + 250ms) << times;
+    EXPECT_LT(neverAnswering, healthy + 250ms) << times;
 }
 
 TEST_F(Chime, WithNoSoundServerTheWindowComesUpAndTheClockEnds) {
