@@ -57,7 +57,7 @@ void PrintTo(const ZoneCase& zone, std::ostream* out) { *out << zone.name; }
 
 class TimeZone : public e2e::ClockTest, public ::testing::WithParamInterface<ZoneCase> {
 protected:
-    // Rests the pointer on the clock and waits for its tool tip to start with the text.
+    // Waits for the clock's tool tip to start with the text.
     bool toolTipStartsWith(const e2e::Clock& clock, const std::string& start, std::chrono::milliseconds within) {
         return e2e::eventually([&] { return (shown = shownToolTip(clock)).rfind(start, 0) == 0; }, within);
     }
@@ -70,6 +70,9 @@ protected:
 TEST_P(TimeZone, AReplacedZoneFileMovesTheHandsAndTheToolTipWithinASecondUnlessTheUserSetTz) {
     const std::string scratch = user.root() + "/etc-overlay";
     std::filesystem::create_directory(scratch);
+    int mountable = -1;
+    run("unshare --mount --map-root-user mount -t tmpfs tmpfs '" + scratch + "' 2>&1", &mountable);
+    if (mountable != 0) GTEST_SKIP() << "no mount namespace of our own here, so no private /etc";
     auto env = fakeTime("@2026-12-17 20:10:20");
     env["LANG"] = "ru_RU.UTF-8";
     if (GetParam().userSetTz) env["TZ"] = "UTC";
