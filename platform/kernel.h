@@ -12,7 +12,13 @@
 // - SetThreadPriority raises a thread where the system allows it and otherwise
 //   keeps it normal; it reports success either way, as the clock ignores it.
 // - GetLocalTime reads the real-time clock in the local time zone (so libfaketime
-//   moves it in tests).
+//   moves it in tests). The zone follows the system's: when /etc/localtime is
+//   replaced (renamed over, its link pointed elsewhere, written, removed), the
+//   next reads give the new zone's time, within a second. A thread of its own,
+//   started by the first call, watches for that; a read costs no stat or file
+//   read, but the first after a change, which reads the zone again on the
+//   reader's own thread. A TZ set in the environment wins: then the file is
+//   not followed.
 #pragma once
 
 #include "platform/win_types.h"

@@ -24,11 +24,13 @@ bool FormatSupported(const WAVEFORMATEX& format) {
            platform::native::AudioFormatSupported(format.nChannels, format.wBitsPerSample);
 }
 
-// How long a play waits for the device, and the close for
-// its end: a sound server that accepts a connection and never answers must hold
-// up neither the window, nor the animation, nor the close.
+// How long a play waits for the device, and the close for its end: a sound
+// server that accepts a connection and never answers must hold up neither the
+// window, nor the animation, nor the close. The close gives up an open that
+// waits on the server, so it waits this long only on a device that is stuck
+// inside OpenAL Soft; a device closes in a few milliseconds.
 constexpr auto kOpenWait = std::chrono::milliseconds(200);
-constexpr auto kCloseWait = std::chrono::milliseconds(500);
+constexpr auto kCloseWait = std::chrono::milliseconds(100);
 
 using platform::dsound::Output;
 

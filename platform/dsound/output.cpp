@@ -107,7 +107,10 @@ void Output::CloseDevice(std::unique_lock<std::mutex>& lock) {
 
 void Output::OpenDevice(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
-    std::unique_ptr<platform::native::AudioDevice> opened = platform::native::OpenDefaultAudioDevice();
+    std::unique_ptr<platform::native::AudioDevice> opened = platform::native::OpenDefaultAudioDevice([this] {
+        std::lock_guard ending(m_mutex);
+        return m_ending;
+    });
     lock.lock();
     m_device = std::move(opened);
     m_lost = !m_device;

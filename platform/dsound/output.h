@@ -4,7 +4,8 @@
 //
 // A thread of the output's own opens and closes the device, with bounded
 // waits for those who need it, so that a sound server that accepts a
-// connection and never answers holds up neither a play nor a close. It wakes
+// connection and never answers holds up neither a play nor a close; a close
+// gives up an open that still waits on the server. It wakes
 // only while the device is open, to close it once every voice has been silent
 // for a moment; the thread owns the output with its users, so a device that
 // answers only after everyone gave up is still closed there.

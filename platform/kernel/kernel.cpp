@@ -14,6 +14,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/kernel/file_watch.h"
+#include "platform/kernel/zone.h"
+
 void InitializeCriticalSection(CRITICAL_SECTION* cs) { cs->impl = new std::recursive_mutex; }
 
 void DeleteCriticalSection(CRITICAL_SECTION* cs) {
@@ -166,7 +169,29 @@ void Sleep(DWORD milliseconds) {
     }
 }
 
+namespace {
+
+// The C library reads the system's zone file once; tzset() reads it again when
+// it changed. The watch only marks the change, and the thread that reads the
+// time calls tzset() before its next read, so that the C library's zone is
+// never replaced under a reader by another thread of ours. A TZ of the user's
+// own names the zone: then the file does not matter.
+std::atomic<bool> g_zoneMayHaveChanged{false};
+
+std::unique_ptr<platform::FileWatch> FollowSystemTimeZone() {
+    if (std::getenv("TZ") != nullptr) return nullptr;
+    return std::make_unique<platform::FileWatch>("/etc/localtime", platform::ZoneMayHaveChanged);
+}
+
+}  // namespace
+
+void platform::ZoneMayHaveChanged() { g_zoneMayHaveChanged.store(true, std::memory_order_release); }
+
 void GetLocalTime(SYSTEMTIME* time) {
+    static const std::unique_ptr<platform::FileWatch> s_zoneWatch = FollowSystemTimeZone();
+    if (g_zoneMayHaveChanged.load(std::memory_order_relaxed) &&
+        g_zoneMayHaveChanged.exchange(false, std::memory_order_acquire))
+        ::tzset();
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     tm local{};

@@ -319,7 +319,7 @@ bool DecodePictureFrames(const std::string& bytes,
                          const std::function<bool(const std::uint32_t* argb, int width, int height,
                                                   int delayMilliseconds)>& frame);
 
-// ---- Audio (OpenAL Soft) ----
+// ---- Audio (the desktop's sound server, else OpenAL Soft) ----
 
 // One playing voice of a device: 8- or 16-bit PCM, mono or stereo.
 class AudioVoice {
@@ -343,7 +343,11 @@ public:
 };
 
 bool AudioFormatSupported(int channels, int bitsPerSample);
-// The default output device; null when there is none.
-std::unique_ptr<AudioDevice> OpenDefaultAudioDevice();
+// The default output device; null when there is none. Any thread. A sound
+// server that takes the connection and does not answer gives none either, and
+// OpenAL Soft is not asked then, since it would wait on the same server far
+// longer. givenUp is asked while the server is awaited: once it says true,
+// the open ends with null within some ten milliseconds.
+std::unique_ptr<AudioDevice> OpenDefaultAudioDevice(const std::function<bool()>& givenUp);
 
 }  // namespace platform::native

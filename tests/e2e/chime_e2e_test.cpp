@@ -1,9 +1,6 @@
 // The chime, heard through a private sound server as a desktop's user hears it.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +14,7 @@
 #include <sstream>
 
 #include "clock_fixture.h"
+#include "silent_server.h"
 #include "sound_server.h"
 
 using namespace std::chrono_literals;
@@ -172,6 +170,25 @@ protected:
         EXPECT_LT(onsets[0], afterJump + 5.0);
     }
 
+    // Presses Esc half a second into the chime at the half hour, with the
+    // settings file gone; the time from Esc to the end of the clock, which
+    // must have written its settings.
+    std::chrono::milliseconds escDuringTheChime() {
+        const e2e::Geometry g = clock->geometry();
+        display.x("xdotool mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75) + " click 1");
+        std::filesystem::remove(user.settingsPath());
+        setTime("@2026-12-17 12:29:59.8");
+        run("sleep 0.7");
+        const auto pressed = std::chrono::steady_clock::now();
+        display.x("xdotool key Escape");
+        const auto code = clock->waitForExit(10s);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+        EXPECT_TRUE(code.has_value() && *code == 0) << clock->output();
+        EXPECT_EQ(user.settings().count("X"), 1u) << user.readSettings();
+        return took;
+    }
+
     // Runs the clock from startAt; with jumpTo, the system time is set to it
     // halfway through.
     std::vector<double> runAndListen(const std::string& startAt, std::chrono::milliseconds runFor,
@@ -289,6 +306,29 @@ TEST_F(Chime, AServerThatCameAfterTheClockCarriesTheNextChime) {
     expectOneChimeAfter("@2026-12-17 12:29:57");
 }
 
+// A server stuck for good, as far as the clock can tell: stopped (SIGSTOP)
+// while the clock runs, or one that takes the connection and never answers.
+// The close that waited on it took half a second longer than with a healthy
+// server.
+TEST_F(Chime, EscDuringAChimeEndsTheClockAsSoonWithAStuckServerAsWithAHealthyOne) {
+    start("@2026-12-17 12:29:40");
+    const auto healthy = escDuringTheChime();
+    start("@2026-12-17 12:29:40");
+    server.pause();
+    const auto stopped = escDuringTheChime();
+    server.resume();
+    const std::string path = user.root() + "/silent-server";
+    SilentServer silent(path);
+    ASSERT_TRUE(silent.listening());
+    start("@2026-12-17 12:29:40", {{"PULSE_SERVER", "unix:" + path}});
+    const auto neverAnswering = escDuringTheChime();
+    const std::string times = "healthy " + std::to_string(healthy.count()) + " ms, stopped " +
+                              std::to_string(stopped.count()) + " ms, never answering " +
+                              std::to_string(neverAnswering.count()) + " ms";
+    EXPECT_LT(stopped, healthy + 250ms) << times;
+    EXPECT_LT(neverAnswering, healthy + 250ms) << times;
+}
+
 TEST_F(Chime, WithNoSoundServerTheWindowComesUpAndTheClockEnds) {
     server.kill();
     e2e::Clock silent(display, user);
@@ -315,17 +355,12 @@ TEST_F(RunningClock, ASoundOutputThatNeverAnswersHoldsUpNeitherTheWindowNorTheCl
 // close waits for it.
 TEST_F(RunningClock, ASoundServerThatNeverAnswersHoldsUpNeitherTheWindowNorTheClose) {
     const std::string path = user.root() + "/hung-server";
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listening, 4), 0);
+    SilentServer server(path);
+    ASSERT_TRUE(server.listening());
     e2e::Clock clock(display, user, {{"PULSE_SERVER", "unix:" + path}});
     ASSERT_NE(clock.waitForWindow(10s), 0u) << clock.output();
     closeWithEsc(clock);
     EXPECT_EQ(user.settings().count("X"), 1u) << user.readSettings();
-    ::close(listening);
 }
 
 }  // namespace

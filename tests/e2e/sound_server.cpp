@@ -71,6 +71,10 @@ void SoundServer::kill() {
     m_pid = -1;
 }
 
+void SoundServer::pause() const { ::kill(-m_pid, SIGSTOP); }
+
+void SoundServer::resume() const { ::kill(-m_pid, SIGCONT); }
+
 std::string SoundServer::clientPrefix() const {
     return "env -u PULSE_SERVER XDG_RUNTIME_DIR='" + m_user.root() + "' HOME='" + m_user.home() + "' ";
 }

@@ -27,6 +27,10 @@ public:
     // Ends it at once, as a crash would; start() brings it back.
     void kill();
     void start();
+    // Stops it (SIGSTOP), as a hung server: it takes connections and never
+    // answers; resume() lets it go on.
+    void pause() const;
+    void resume() const;
     // Runs pactl against it; its standard output.
     std::string pactl(const std::string& arguments) const;
     // The clock's playback streams open on it, corked or not.

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "openal_child.h"
 #include "riff_fixture.h"
 #include "sound/wave.h"
+#include "test_support.h"
 
 using riff::Chunk;
 using riff::ChunkClaiming;
@@ -284,12 +284,6 @@ bool HoldsOpen(const std::string& path) {
     return false;
 }
 
-std::size_t ThreadCount() {
-    std::error_code error;
-    const std::filesystem::directory_iterator tasks("/proc/self/task", error);
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
-}
-
 // The wave output holds its file open, and runs a mixer thread, exactly while
 // its device is open.
 TEST(DXSoundOutput, TheOutputIsHeldOnlyWhileASoundPlays) {
@@ -306,7 +300,7 @@ TEST(DXSoundOutput, TheOutputIsHeldOnlyWhileASoundPlays) {
         ASSERT_TRUE(sound.LoadFromFile(
             nullptr, files.Write("s.wav", riff::PcmWave(1, kRate, 16, Encode({Noise(kFrames, 9)}, 16, expected))).c_str()));
         EXPECT_TRUE(releasedSoon()) << "held after the load";
-        const std::size_t idleThreads = ThreadCount();
+        const std::size_t idleThreads = test_support::ThreadCount();
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             ASSERT_TRUE(sound.Rewind());
@@ -314,7 +308,7 @@ TEST(DXSoundOutput, TheOutputIsHeldOnlyWhileASoundPlays) {
             EXPECT_TRUE(HoldsOpen(output));
             WaitUntilSilent(sound);
             EXPECT_TRUE(releasedSoon()) << "held after the sound";
-            EXPECT_EQ(ThreadCount(), idleThreads);
+            EXPECT_EQ(test_support::ThreadCount(), idleThreads);
             ExpectOnce(ReadOutput(output)[0], expected[0]);
         }
         sound.Release();

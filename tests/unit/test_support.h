@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -90,6 +91,13 @@ inline INT_PTR withRunningClock(const std::function<void(ClockDialog&)>& work) {
         dialog.PreTranslateMessage(&escape);
     });
     return dialog.DoModal();
+}
+
+// The threads the process runs now.
+inline std::size_t ThreadCount() {
+    std::error_code error;
+    const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
 }
 
 }  // namespace test_support

@@ -16,10 +16,14 @@ bool AudioFormatSupported(int channels, int bitsPerSample) {
     return (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16);
 }
 
-std::unique_ptr<AudioDevice> OpenDefaultAudioDevice() {
-    if (!openALChosen())
-        if (std::unique_ptr<AudioDevice> server = audio::OpenPulseAudioDevice()) return server;
-    return audio::OpenOpenALDevice();
+std::unique_ptr<AudioDevice> OpenDefaultAudioDevice(const std::function<bool()>& givenUp) {
+    if (!openALChosen()) {
+        audio::ServerDevice server = audio::OpenPulseAudioDevice(givenUp);
+        // OpenAL Soft asks the server first, and then ALSA's default, which
+        // is the server again: a minute's wait on a silent one, for nothing.
+        if (server.device || server.silent) return std::move(server.device);
+    }
+    return givenUp() ? nullptr : audio::OpenOpenALDevice();
 }
 
 }  // namespace platform::native

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -227,32 +228,35 @@ pa_context* NewContext(pa_threaded_mainloop* loop) {
     return context;
 }
 
-// Whether the context came to be ready, waiting no longer than kAnswerTime.
-bool Answered(pa_threaded_mainloop* loop, pa_context* context) {
+enum class Answer { Ready, Refused, Silent };
+
+// What the server said, waiting no longer than kAnswerTime, nor once the open
+// is given up.
+Answer AnswerOf(pa_threaded_mainloop* loop, pa_context* context, const std::function<bool()>& givenUp) {
     const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !givenUp()) {
         pa_context_state_t state;
         {
             LoopLock lock(loop);
             state = pa_context_get_state(context);
         }
-        if (state == PA_CONTEXT_READY) return true;
-        if (!PA_CONTEXT_IS_GOOD(state)) return false;
+        if (state == PA_CONTEXT_READY) return Answer::Ready;
+        if (!PA_CONTEXT_IS_GOOD(state)) return Answer::Refused;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return Answer::Silent;
 }
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenPulseAudioDevice() {
+ServerDevice OpenPulseAudioDevice(const std::function<bool()>& givenUp) {
     pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
-    if (!loop) return nullptr;
+    if (!loop) return {};
     pa_context* context = NewContext(loop);
     if (!context || pa_threaded_mainloop_start(loop) < 0) {
         if (context) pa_context_unref(context);
         pa_threaded_mainloop_free(loop);
-        return nullptr;
+        return {};
     }
     // No server is started for us: with none running the clock uses the card.
     bool connecting = false;
@@ -260,11 +264,12 @@ std::unique_ptr<AudioDevice> OpenPulseAudioDevice() {
         LoopLock lock(loop);
         connecting = pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
     }
-    if (!connecting || !Answered(loop, context)) {
+    const Answer answer = connecting ? AnswerOf(loop, context, givenUp) : Answer::Refused;
+    if (answer != Answer::Ready) {
         PulseDevice::Close(loop, context);
-        return nullptr;
+        return {nullptr, answer == Answer::Silent};
     }
-    return std::make_unique<PulseDevice>(loop, context);
+    return {std::make_unique<PulseDevice>(loop, context), false};
 }
 
 }  // namespace platform::native::audio
