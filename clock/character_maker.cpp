@@ -13,6 +13,7 @@
 #include "clock/clock_dialog.h"
 #include "platform/filefind.h"
 #include "platform/imaging.h"
+#include "platform/kernel.h"
 #include "platform/shell_link.h"
 
 namespace {

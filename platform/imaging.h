@@ -1,7 +1,6 @@
-// Imaging: pictures in today's formats read as frames, and files written
-// whole. It stands in for what a Windows program takes from the Windows
-// Imaging Component (decoding GIF, WebP and PNG) and from the kernel's
-// replacing file writes.
+// Imaging: pictures in today's formats read as frames. It stands in for what
+// a Windows program takes from the Windows Imaging Component (decoding GIF,
+// WebP and PNG).
 //
 // Contract:
 // - PictureFile::Open reads the regular file at path (a FIFO, a device or a
@@ -25,10 +24,6 @@
 //   is corrupt too, and so is one whose decoder gives more frames than
 //   FrameDelays lists or a frame larger than the canvas (it read the blocks
 //   otherwise than the headers' walk did): that frame is not handed on.
-// - WriteFileWhole writes the bytes to path whole or not at all: a temporary
-//   file in the same folder, flushed to the disk, then renamed over path. The
-//   folder is made first, with its parents, when it is missing. It is false
-//   when anything failed; no temporary file is left then.
 #pragma once
 
 #include <cstddef>
@@ -77,5 +72,3 @@ private:
     std::vector<int> m_delays;
     bool m_animatedPng = false;
 };
-
-bool WriteFileWhole(const std::string& path, const std::string& bytes);

@@ -19,7 +19,14 @@
 //   read, but the first after a change, which reads the zone again on the
 //   reader's own thread. A TZ set in the environment wins: then the file is
 //   not followed.
+// - WriteFileWhole writes the bytes to path whole or not at all, as the
+//   kernel's write-through replacement does: a temporary file beside it,
+//   flushed to the disk, then renamed over path, the folder flushed too. The
+//   folder is made first, with its parents, when it is missing. It is false
+//   when anything failed; no temporary file is left then.
 #pragma once
+
+#include <string>
 
 #include "platform/win_types.h"
 
@@ -69,3 +76,5 @@ public:
 private:
     CRITICAL_SECTION* m_cs;
 };
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes);

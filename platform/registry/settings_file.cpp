@@ -16,10 +16,11 @@
 #include <mutex>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <string_view>
+#include <thread>
 
 #include "platform/kernel/outside_file.h"
+#include "platform/kernel/whole_file.h"
 
 namespace {
 
@@ -154,14 +155,6 @@ std::string resolveLinks(std::string path) {
     return path;
 }
 
-// A temporary file of ours: the settings file's name, "." and mkstemp's six characters.
-bool isOurTemporary(const std::string& name, const std::string& fileName) {
-    if (name.size() != fileName.size() + 7 || name.compare(0, fileName.size() + 1, fileName + '.') != 0) return false;
-    for (std::size_t i = fileName.size() + 1; i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-    return true;
-}
-
 // Temporary files that a writer killed midway left behind; only a writer holding
 // the lock ever has one, so with the lock held every one there is stale.
 void removeStaleTemporaries(const std::string& file) {
@@ -169,7 +162,8 @@ void removeStaleTemporaries(const std::string& file) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(directoryOf(file), error), end; !error && it != end;
          it.increment(error))
-        if (isOurTemporary(it->path().filename().string(), fileName)) std::filesystem::remove(it->path(), error);
+        if (platform::IsTemporaryFor(it->path().filename().string(), fileName))
+            std::filesystem::remove(it->path(), error);
 }
 
 // A settings file that is a link (a dotfile manager's) is written where it leads,
@@ -179,23 +173,8 @@ int replaceFile(const std::string& link, const std::string& contents) {
     const std::string file = resolveLinks(link);
     struct stat old {};
     const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-    std::string temp = file + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return errno;
-    const bool written = ::fchmod(fd, mode) == 0 && platform::WriteWhole(fd, contents) && ::fsync(fd) == 0;
-    int failure = written ? 0 : (errno ? errno : EIO);
-    ::close(fd);
-    if (!failure && ::rename(temp.c_str(), file.c_str()) != 0) failure = errno;
-    if (failure) {
-        ::unlink(temp.c_str());
-        return failure;
-    }
-    const int dir = ::open(directoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return 0;
+    // A link's folder that is gone stays gone: the settings are not written.
+    return platform::ReplaceFileWhole(file, contents, mode, platform::MissingFolder::Fail);
 }
 
 // The settings are written for the user's sake alone: a write that failed
@@ -210,8 +189,9 @@ void ReportRefused(const std::string& path) {
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
     if (reported.insert(path).second)
-        std::fprintf(stderr, "velomire: %s is not a settings file that can be read; the defaults are used and it is "
-                             "left as it is\n",
+        std::fprintf(stderr,
+                     "velomire: %s is not a settings file that can be read; the defaults are used and it is "
+                     "left as it is\n",
                      path.c_str());
 }
 

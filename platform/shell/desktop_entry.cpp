@@ -94,19 +94,4 @@ std::optional<std::string> DesktopEntry(const std::string& program, const std::s
            "Icon=velomire\n";
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    bool written = WriteWhole(fd, text);
-    written = ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
-}
-
 }  // namespace platform

@@ -11,8 +11,5 @@ namespace platform {
 // cannot be carried by the format (control characters, invalid UTF-8), or the
 // directory is empty (the working folder could not be learnt).
 std::optional<std::string> DesktopEntry(const std::string& program, const std::string& directory);
-// Writes the text as the file at `path` in one replacement, creating the
-// folder when missing; false when nothing was written.
-bool WriteFileAtomically(const std::string& path, const std::string& text);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/kernel/whole_file.h"
 #include "platform/shell/desktop_entry.h"
 
 const GUID CLSID_ShellLink = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -37,7 +38,7 @@ public:
         const std::string path = QString::fromUtf16(fileName).toStdString();
         const std::optional<std::string> entry = platform::DesktopEntry(m_path, m_directory);
         if (!entry) return E_INVALIDARG;
-        return platform::WriteFileAtomically(path, *entry) ? S_OK : E_FAIL;
+        return platform::ReplaceFileWhole(path, *entry, 0644) == 0 ? S_OK : E_FAIL;
     }
 
 private:

@@ -5,4 +5,4 @@ velomire_fuzz_target(character_fuzz QT_GUI tests/fuzz/character_fuzz.cpp platfor
   platform/imaging/picture_outline.cpp platform/native/picture.cpp platform/kernel/outside_file.cpp
   platform/testing/faults.cpp clock/character_strip.cpp platform/gdi/bitmap_file.cpp)
 velomire_fuzz_target(settings_fuzz tests/fuzz/settings_fuzz.cpp platform/registry/registry.cpp
-  platform/registry/settings_file.cpp platform/kernel/outside_file.cpp)
+  platform/registry/settings_file.cpp platform/kernel/outside_file.cpp platform/kernel/whole_file.cpp)
