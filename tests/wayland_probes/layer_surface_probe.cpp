@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
 
     const auto openMenu = [&](QPoint at) {
         menu.popup(window.mapToGlobal(at));
-        return wayland::ShowPopup(menu, window, at);
+        return wayland::ShowPopup(menu, window, at, true);
     };
     window.onRightPress = openMenu;
 
