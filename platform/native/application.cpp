@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/native/backend.h"
 #include "platform/native/native.h"
@@ -15,22 +16,18 @@ namespace platform::native {
 
 namespace {
 
-bool platformChosenByUser(int argc, char** argv) {
-    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform) return true;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0) return true;
-    return false;
+// Qt's platform as the user named it: a -platform argument, else
+// QT_QPA_PLATFORM; empty when neither.
+std::string_view platformChosenByUser(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0) return argv[i + 1];
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform ? platform : "";
 }
 
-// The window's place, stay-on-top and every workspace need the layer shell on
-// Wayland, else X11, which most Wayland sessions give through XWayland; a
-// plain Wayland window comes last. Without any Qt would abort with a core
-// dump.
+// Without any display Qt would abort with a core dump.
 bool choosePlatform(int argc, char** argv) {
-    if (platformChosenByUser(argc, argv)) return true;
-    if (wayland::LayerShellUsable()) return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
-    if (x11::DisplayReachable()) return ::setenv("QT_QPA_PLATFORM", "xcb", 1) == 0;
-    if (wayland::DisplayUsable()) return ::setenv("QT_QPA_PLATFORM", "wayland", 1) == 0;
+    if (ChoosePlatform(platformChosenByUser(argc, argv))) return true;
     std::fputs("velomire: needs an X11 display, or a Wayland display and Qt's Wayland platform plugin\n", stderr);
     return false;
 }
@@ -49,7 +46,6 @@ bool screenHasEnoughColours() {
 
 int WithApplication(int& argc, char** argv, const std::function<int()>& body) {
     if (!choosePlatform(argc, argv)) return 1;
-    wayland::PrepareQt();
     QApplication application(argc, argv);
     ChooseBackend();
     if (!screenHasEnoughColours()) return 1;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/native/native.h"
@@ -112,6 +113,11 @@ public:
 
 // The backend chosen for Qt's platform; Qt's own before the choice. Any thread.
 Backend& TheBackend();
+// Before the application exists: with Qt's platform chosen by the user (a
+// QT_QPA_PLATFORM or -platform; empty when none), prepares what it names;
+// else sets QT_QPA_PLATFORM to the first backend whose display is usable and
+// prepares that. False when none is.
+bool ChoosePlatform(std::string_view chosenByUser);
 // Chooses the backend for the platform Qt runs on, once the application exists.
 void ChooseBackend();
 
