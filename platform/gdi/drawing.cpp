@@ -143,15 +143,24 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
+namespace {
+
+COLORREF SystemColor(platform::native::DesktopColorRole role) {
+    const platform::native::Rgb colour = platform::native::DesktopColor(role);
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+}  // namespace
+
 DWORD GetSysColor(int index) {
     using platform::native::DesktopColorRole;
     switch (index) {
-    case COLOR_MENU: return platform::native::DesktopColor(DesktopColorRole::MenuBackground);
-    case COLOR_MENUTEXT: return platform::native::DesktopColor(DesktopColorRole::MenuText);
-    case COLOR_HIGHLIGHT: return platform::native::DesktopColor(DesktopColorRole::MenuHighlight);
-    case COLOR_HIGHLIGHTTEXT: return platform::native::DesktopColor(DesktopColorRole::MenuHighlightText);
-    case COLOR_3DFACE: return platform::native::DesktopColor(DesktopColorRole::DialogBackground);
-    case COLOR_BTNTEXT: return platform::native::DesktopColor(DesktopColorRole::DialogText);
+    case COLOR_MENU: return SystemColor(DesktopColorRole::MenuBackground);
+    case COLOR_MENUTEXT: return SystemColor(DesktopColorRole::MenuText);
+    case COLOR_HIGHLIGHT: return SystemColor(DesktopColorRole::MenuHighlight);
+    case COLOR_HIGHLIGHTTEXT: return SystemColor(DesktopColorRole::MenuHighlightText);
+    case COLOR_3DFACE: return SystemColor(DesktopColorRole::DialogBackground);
+    case COLOR_BTNTEXT: return SystemColor(DesktopColorRole::DialogText);
     default: return 0;
     }
 }

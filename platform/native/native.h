@@ -248,9 +248,12 @@ enum class DesktopColorRole {
     DialogBackground,
     DialogText
 };
-// The colour (0x00BBGGRR) of the widget palette of the desktop's menus or
-// dialogs; Qt's default light palette before the application exists.
-COLORREF DesktopColor(DesktopColorRole role);
+struct Rgb {
+    std::uint8_t red, green, blue;
+};
+// The colour of the widget palette of the desktop's menus or dialogs; Qt's
+// default light palette before the application exists.
+Rgb DesktopColor(DesktopColorRole role);
 
 // ---- Fonts and text ----
 

@@ -7,22 +7,25 @@
 namespace platform::native {
 namespace {
 
-COLORREF fromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+Rgb fromQColor(const QColor& c) {
+    return Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+               static_cast<std::uint8_t>(c.blue())};
+}
 
 // Qt's own light palette, for the time before the application exists.
-COLORREF defaultColor(DesktopColorRole role) {
+Rgb defaultColor(DesktopColorRole role) {
     switch (role) {
-    case DesktopColorRole::MenuHighlight: return RGB(0x30, 0x8C, 0xC6);
-    case DesktopColorRole::MenuHighlightText: return RGB(0xFF, 0xFF, 0xFF);
+    case DesktopColorRole::MenuHighlight: return Rgb{0x30, 0x8C, 0xC6};
+    case DesktopColorRole::MenuHighlightText: return Rgb{0xFF, 0xFF, 0xFF};
     case DesktopColorRole::MenuText:
-    case DesktopColorRole::DialogText: return RGB(0, 0, 0);
-    default: return RGB(0xEF, 0xEF, 0xEF);
+    case DesktopColorRole::DialogText: return Rgb{0, 0, 0};
+    default: return Rgb{0xEF, 0xEF, 0xEF};
     }
 }
 
 }  // namespace
 
-COLORREF DesktopColor(DesktopColorRole role) {
+Rgb DesktopColor(DesktopColorRole role) {
     if (!qApp) return defaultColor(role);
     const QPalette menu = QApplication::palette("QMenu");
     const QPalette dialog = QApplication::palette("QDialog");
