@@ -105,23 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"Russian", {nullptr, nullptr, nullptr, "ru_RU.UTF-8"}, nullptr, nullptr},
         Choice{"English", {nullptr, nullptr, nullptr, "en_US.UTF-8"}, "Close\tAlt+F4", kEnglishAbout},
         Choice{"BritishEnglishTakesEnglish", {nullptr, nullptr, nullptr, "en_GB"}, "Close\tAlt+F4", kEnglishAbout},
-        Choice{"German", {nullptr, nullptr, nullptr, "de_DE.UTF-8"}, "Schließen\tAlt+F4", kGermanAbout},
+        Choice{"German", {nullptr, nullptr, nullptr, "de_DE.UTF-8"}, "Schließen\t\tAlt+F4", kGermanAbout},
         Choice{
-            "GermanWithModifier", {nullptr, nullptr, nullptr, "de_DE.UTF-8@euro"}, "Schließen\tAlt+F4", kGermanAbout},
+            "GermanWithModifier", {nullptr, nullptr, nullptr, "de_DE.UTF-8@euro"}, "Schließen\t\tAlt+F4", kGermanAbout},
         Choice{"LcAllBeforeLcMessagesAndLang",
                {nullptr, "de_AT.UTF-8", "en_US", "ru_RU"},
-               "Schließen\tAlt+F4",
+               "Schließen\t\tAlt+F4",
                kGermanAbout},
         Choice{
             "LcMessagesBeforeLang", {nullptr, nullptr, "en_US.UTF-8", "de_DE.UTF-8"}, "Close\tAlt+F4", kEnglishAbout},
         Choice{"LanguageListSkipsALanguageWithoutVariant",
                {"xx:de", nullptr, nullptr, "en_US.UTF-8"},
-               "Schließen\tAlt+F4",
+               "Schließen\t\tAlt+F4",
                kGermanAbout},
         Choice{"LanguageListBeforeTheLocale", {"en", nullptr, nullptr, "de_DE.UTF-8"}, "Close\tAlt+F4", kEnglishAbout},
         Choice{"EmptyLanguageListLeavesTheLocale",
                {"", nullptr, nullptr, "de_DE.UTF-8"},
-               "Schließen\tAlt+F4",
+               "Schließen\t\tAlt+F4",
                kGermanAbout},
         Choice{"RussianEndsTheLanguageList", {"ru:de", nullptr, nullptr, "de_DE.UTF-8"}, nullptr, nullptr},
         Choice{"LanguageListIgnoredUnderTheCLocale", {"de", nullptr, nullptr, "C"}, nullptr, nullptr},
@@ -151,7 +151,7 @@ TEST(InterfaceLanguageFallback, EveryVariantOfTheLanguageListIsAskedForEachTextI
     ASSERT_GE(g_resourceVariantCount, 2u);
     const UsedEnvironment list({"de:en", nullptr, nullptr, "en_US.UTF-8"});
     EXPECT_EQ(UserInterfaceVariants().size(), 2u);
-    EXPECT_STREQ(LocalizeResourceText("menu 134", "Закрыть\tAlt+F4"), "Schließen\tAlt+F4");
+    EXPECT_STREQ(LocalizeResourceText("menu 134", "Закрыть\tAlt+F4"), "Schließen\t\tAlt+F4");
     EXPECT_STREQ(LocalizeResourceText("menu 134", "Нет такого пункта"), "Нет такого пункта");
     EXPECT_STREQ(LocalizeResourceText("menu 999", "Закрыть\tAlt+F4"), "Закрыть\tAlt+F4");
 }

@@ -28,6 +28,8 @@ constexpr int kMenuTextWidth = 200 - 1 - kTextLeft;
 constexpr int kSubmenuTextWidth = 250 - 1 - kTextLeft;
 constexpr int kMenuFontHeight = -12;  // pictures 20 high: 2 * (20 / -3)
 constexpr int kAboutWidth = 200, kAboutHeight = 110, kAboutFontHeight = -10;
+// A menu item's key stands clear of its text by at least two spaces' width.
+constexpr int kAcceleratorGap = 6;
 // A message box lays its text out at most this wide before it wraps a line.
 constexpr int kMessageBoxLine = 500;
 
@@ -39,6 +41,15 @@ int lineWidth(Page& page, const std::string& text) {
     page.Clear(text_page::White);
     page.Draw(text.c_str(), RECT{0, 0, kCanvasWidth, kCanvasHeight}, DT_SINGLELINE | DT_EXPANDTABS);
     return std::max(page.InkOf().right, 0);
+}
+
+// The blank pixels between an item's text and its key, after the tab: the tab
+// stop may come too close after the text.
+int acceleratorGap(Page& page, const std::string& item) {
+    const std::size_t tab = item.find('\t');
+    if (tab == std::string::npos) return kAcceleratorGap;
+    const std::string key = item.substr(item.rfind('\t') + 1);
+    return lineWidth(page, item) - lineWidth(page, key) - lineWidth(page, item.substr(0, tab));
 }
 
 // The height of the text broken into lines at spaces within the width.
@@ -100,6 +111,9 @@ TEST_P(TranslationFit, MenuItemsFitTheirPicturesTheDefaultOneInSemibold) {
         Page& font = GetMenuItemID(popup, i) == ID_DATETIME ? semibold : normal;
         EXPECT_LE(lineWidth(font, text), kMenuTextWidth) << nameOf(GetParam()) << ": \"" << text << "\"";
     }
+    char close[256];
+    GetMenuStringA(popup, ID_CLOSE, close, sizeof close, MF_BYCOMMAND);
+    EXPECT_GE(acceleratorGap(normal, close), kAcceleratorGap) << nameOf(GetParam()) << ": \"" << close << "\"";
     char builtIn[256];
     GetMenuStringA(popup, ID_CHARACTER_BUILTIN, builtIn, sizeof builtIn, MF_BYCOMMAND);
     EXPECT_LE(lineWidth(normal, builtIn), kSubmenuTextWidth) << builtIn;
