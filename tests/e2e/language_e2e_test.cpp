@@ -50,7 +50,7 @@ protected:
     // The menu and the About box of a clock started with LANG set so.
     Shown shownUnder(const std::string& lang) {
         user.writeSettings("[Settings]\nX=300\nY=200\nPerson=\nSound=1\n");
-        e2e::Clock clock(display, user, {{"LANG", lang}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}});
+        e2e::Clock clock(display, user, {{"LANG", lang}, {"LC_MESSAGES", ""}});
         Shown shown;
         if (clock.waitForWindow() == 0) return shown;
         display.x("xdotool mousemove 340 300 click 3");
