@@ -19,7 +19,8 @@
 //   when LANGUAGE is unset or empty. Each is tried as language_TERRITORY@modifier,
 //   language_TERRITORY, language@modifier and language (the codeset dropped);
 //   one without a variant is skipped, and the neutral language (ru, C, POSIX)
-//   ends the list.
+//   ends the list. The neutral language's own variant, if any, holds only texts
+//   whose neutral form is not Russian (the command line's English help).
 // - Tests may hide or replace any resource (platform/testing.h); a replaced
 //   string is a neutral text like any other.
 #pragma once

@@ -1,8 +1,9 @@
 // Writes the translators' template (po/velomire.pot) from the neutral
 // resources: every text of the string table, the menu templates and the dialog
-// templates that is written in Russian. Names, placeholders and commands (the
-// application name, which is also the settings' name, "1" to "10",
-// "Pumpkinette", "rundll32.exe") have no Cyrillic letter and are left out.
+// templates that is written in Russian, and the command line's English help.
+// Names, placeholders and commands (the application name, which is also the
+// settings' name, "1" to "10", "Pumpkinette", "rundll32.exe") have no Cyrillic
+// letter and are left out.
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -11,6 +12,7 @@
 #include "platform/framework.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
+#include "res/help.h"
 
 namespace {
 
@@ -61,7 +63,10 @@ public:
                  "\"Content-Transfer-Encoding: 8bit\\n\"\n";
     }
     void add(const std::string& resource, const char* text, const char* note) {
-        if (!text || !isRussian(text) || !m_seen.insert(resource + '\x04' + text).second) return;
+        if (text && isRussian(text)) addAlways(resource, text, note);
+    }
+    void addAlways(const std::string& resource, const char* text, const char* note) {
+        if (!m_seen.insert(resource + '\x04' + text).second) return;
         m_out << "\n";
         if (note) m_out << "#. " << note << "\n";
         if (std::string(text).find('%') != std::string::npos) m_out << "#, c-format\n";
@@ -93,6 +98,9 @@ void addResources(Template& pot) {
             const LPCSTR text = g_dialogTemplates[d].controls[i].text;
             if (!IS_INTRESOURCE(text)) pot.add("dialog " + std::to_string(g_dialogTemplates[d].id), text, nullptr);
         }
+    pot.addAlways("help", g_commandLineHelp,
+                  "velomire --help after its usage line, in English untranslated: keep the options, FILE, NAME and "
+                  "N, and lines within 80 columns.");
 }
 
 }  // namespace

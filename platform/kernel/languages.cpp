@@ -53,17 +53,19 @@ const ResourceVariant* variantOf(const std::string& language) {
     return nullptr;
 }
 
-// The variant a language of the list names: found is false when the language
-// has none; the variant is null when it is the neutral one.
+// What a language of the list names: found is false when the language has
+// no variant and is not the neutral one. The neutral language may have a
+// variant too, for texts whose untranslated form is not Russian.
 struct Named {
     bool found = false;
+    bool neutral = false;
     const ResourceVariant* variant = nullptr;
 };
 
 Named named(const std::string& language) {
     for (const std::string& form : forms(language)) {
-        if (isNeutral(form)) return {true, nullptr};
-        if (const ResourceVariant* variant = variantOf(form)) return {true, variant};
+        const ResourceVariant* variant = variantOf(form);
+        if (variant || isNeutral(form)) return {true, isNeutral(form), variant};
     }
     return {};
 }
@@ -77,9 +79,8 @@ std::vector<const ResourceVariant*> UserInterfaceVariants() {
     std::vector<const ResourceVariant*> variants;
     for (const std::string& language : split(list.empty() ? locale : list)) {
         const Named choice = named(language);
-        if (!choice.found) continue;
-        if (!choice.variant) break;
-        variants.push_back(choice.variant);
+        if (choice.variant) variants.push_back(choice.variant);
+        if (choice.neutral) break;
     }
     return variants;
 }

@@ -38,7 +38,7 @@ expect_clean "appstreamcli validate" appstreamcli validate --no-net --pedantic \
 
 # What the launcher and the software centre show, in every language of the clock.
 metainfo="$prefix/share/metainfo/org.quenbrak.velomire.metainfo.xml"
-for language in ru $(clock_languages); do
+for language in $(clock_languages); do
     [ "$language" = en ] && continue
     for key in GenericName Comment Keywords; do
         [ -n "$(desktop_value "$desktop" "$key\\[$language\\]")" ] || fail "the launcher entry has no $key[$language]"

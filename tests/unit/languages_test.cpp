@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "platform/framework.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
@@ -154,6 +156,35 @@ TEST(InterfaceLanguageFallback, EveryVariantOfTheLanguageListIsAskedForEachTextI
     EXPECT_STREQ(LocalizeResourceText("menu 134", "Закрыть\tAlt+F4"), "Schließen\t\tAlt+F4");
     EXPECT_STREQ(LocalizeResourceText("menu 134", "Нет такого пункта"), "Нет такого пункта");
     EXPECT_STREQ(LocalizeResourceText("menu 999", "Закрыть\tAlt+F4"), "Закрыть\tAlt+F4");
+}
+
+// The command line's help is English untranslated, as command-line programs
+// answer under C, and Russian in Russian.
+TEST(CommandLineHelp, SpeaksTheInterfaceLanguageAndEnglishWithoutOne) {
+    struct Case {
+        Environment environment;
+        const char* firstWords;
+    } cases[] = {
+        {{nullptr, nullptr, nullptr, nullptr}, "An animated analogue desktop clock"},
+        {{nullptr, nullptr, nullptr, "C.UTF-8"}, "An animated analogue desktop clock"},
+        {{nullptr, nullptr, nullptr, "ja_JP.UTF-8"}, "An animated analogue desktop clock"},
+        {{nullptr, nullptr, nullptr, "en_US.UTF-8"}, "An animated analogue desktop clock"},
+        {{nullptr, nullptr, nullptr, "ru_RU.UTF-8"}, "Анимированные стрелочные часы"},
+        {{"ru:de", nullptr, nullptr, "de_DE.UTF-8"}, "Анимированные стрелочные часы"},
+        {{nullptr, nullptr, nullptr, "de_DE.UTF-8"}, "Eine animierte analoge Schreibtischuhr"},
+        {{"xx:uk", nullptr, nullptr, "en_US.UTF-8"}, "Анімований стрілковий годинник"},
+    };
+    for (const Case& c : cases) {
+        const UsedEnvironment used(c.environment);
+        std::ostringstream out, err;
+        const char* const argv[] = {"velomire", "--help"};
+        EXPECT_EQ(AnswerCommandLine(2, argv, out, err), 0);
+        const std::string help = out.str();
+        EXPECT_EQ(help.rfind("Usage: velomire [--help", 0), 0u) << "the usage line stays as the options are";
+        EXPECT_NE(help.find("\n" + std::string(c.firstWords)), std::string::npos)
+            << (c.environment.lang ? c.environment.lang : "unset") << ":\n"
+            << help;
+    }
 }
 
 }  // namespace

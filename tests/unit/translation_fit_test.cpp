@@ -81,7 +81,9 @@ struct Language {
 
 std::vector<Language> languages() {
     std::vector<Language> all{{""}};
-    for (std::size_t i = 0; i < g_resourceVariantCount; ++i) all.push_back({g_resourceVariants[i].language});
+    // Russian's own variant translates no resource: the neutral texts stand for it.
+    for (std::size_t i = 0; i < g_resourceVariantCount; ++i)
+        if (std::string(g_resourceVariants[i].language) != "ru") all.push_back({g_resourceVariants[i].language});
     return all;
 }
 
