@@ -2,7 +2,8 @@
 #include "res/help.h"
 
 const char g_commandLineHelp[] =
-    "An animated analogue desktop clock with a cartoon character in front of its dial.\n"
+    "An animated analogue desktop clock with a cartoon character in front of its\n"
+    "dial.\n"
     "\n"
     "  -h, --help                show this help and exit\n"
     "      --version             show the version and exit\n"

@@ -1,7 +1,7 @@
 // Every text of every language, measured with the font the clock draws it in
 // (Arial, which is Liberation Sans here), fits the place the clock gives it:
 // the menu items' pictures, the link titles' wider pictures, the About box's
-// 200 x 110 text and the error boxes' lines.
+// 200 x 110 text and the error boxes' lines; --help fits a terminal's line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "platform/menu.h"
 #include "platform/resources.h"
 #include "platform/testing.h"
+#include "res/help.h"
 #include "res/resource_ids.h"
 #include "test_support.h"
 #include "text_page.h"
@@ -155,6 +156,15 @@ TEST_P(TranslationFit, ErrorBoxLinesStayWithinAMessageBoxsLine) {
         for (const std::string& line : split(loadString(id), "\n"))
             EXPECT_LE(lineWidth(font, line), kMessageBoxLine)
                 << nameOf(GetParam()) << " " << id << ": \"" << line << "\"";
+}
+
+// A terminal of 80 columns shows --help without wrapping a line.
+TEST_P(TranslationFit, HelpLinesStayWithinEightyColumns) {
+    const InLanguage used(GetParam());
+    for (const std::string& line : split(LocalizeResourceText("help", g_commandLineHelp), "\n")) {
+        const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        EXPECT_LE(columns, 80) << nameOf(GetParam()) << ": \"" << line << "\"";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, TranslationFit, ::testing::ValuesIn(languages()),
