@@ -1,6 +1,6 @@
 // The real clock in the user's language: its menu and its About box under
 // LANG=en_US.UTF-8 and de_DE.UTF-8 show the same pictures as the Russian ones
-// and other texts in the same places.
+// and other texts in the same places, and the tool tip keeps LC_TIME's locale.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -94,6 +94,25 @@ TEST_P(ClockLanguage, ShowsTheMenuAndTheAboutBoxInTheLanguageWithTheRussianPictu
                         {kAboutTextLeft, kAboutTextTop + 16, kAboutTextRight, kAboutTextBottom}),
               300)
         << "the text below its first line, the product's name";
+}
+
+// The date and the time keep the locale of LC_TIME while the texts take LANG's.
+class ClockLocale : public e2e::ClockTest {};
+
+TEST_F(ClockLocale, TheToolTipFollowsLcTimeWhileTheTextsFollowLang) {
+    auto env = e2e::fakeTime("@2026-12-17 10:10:28");
+    env["LANG"] = "en_US.UTF-8";
+    env["LC_MESSAGES"] = "";
+    env["LC_TIME"] = "de_DE.UTF-8";
+    e2e::Clock clock(display, user, env, {e2e::kFakeTime});
+    ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
+    const e2e::Geometry g = clock.geometry();
+    display.x("xdotool mousemove " + std::to_string(g.x + 70) + " " + std::to_string(g.y + 70) +
+              " sleep 0.1 mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75));
+    std::string shown;
+    ASSERT_TRUE(e2e::eventually([&] { return !(shown = shownToolTip(clock)).empty(); }, 5s)) << "no tool tip shown";
+    EXPECT_EQ(shown.rfind("Donnerstag, 17. Dezember 2026 10:1", 0), 0u) << shown;
+    closeWithEsc(clock);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ClockLanguage,
