@@ -106,11 +106,7 @@ TEST_F(ClockLocale, TheToolTipFollowsLcTimeWhileTheTextsFollowLang) {
     env["LC_TIME"] = "de_DE.UTF-8";
     e2e::Clock clock(display, user, env, {e2e::kFakeTime});
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
-    const e2e::Geometry g = clock.geometry();
-    display.x("xdotool mousemove " + std::to_string(g.x + 70) + " " + std::to_string(g.y + 70) +
-              " sleep 0.1 mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75));
-    std::string shown;
-    ASSERT_TRUE(e2e::eventually([&] { return !(shown = shownToolTip(clock)).empty(); }, 5s)) << "no tool tip shown";
+    const std::string shown = hoverForToolTip(clock);
     EXPECT_EQ(shown.rfind("Donnerstag, 17. Dezember 2026 10:1", 0), 0u) << shown;
     closeWithEsc(clock);
 }
