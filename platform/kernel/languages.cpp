@@ -73,12 +73,14 @@ Named named(const std::string& language) {
 }  // namespace
 
 std::vector<const ResourceVariant*> UserInterfaceVariants() {
+    // gettext leaves LANGUAGE aside under the C locale.
     const std::string locale = messagesLocale();
-    if (locale.empty() || forms(locale).back() == "C" || forms(locale).back() == "POSIX") return {};
+    const std::string language = forms(locale).back();
+    if (language.empty() || language == "C" || language == "POSIX") return {};
     const std::string list = variable("LANGUAGE");
     std::vector<const ResourceVariant*> variants;
-    for (const std::string& language : split(list.empty() ? locale : list)) {
-        const Named choice = named(language);
+    for (const std::string& listed : split(list.empty() ? locale : list)) {
+        const Named choice = named(listed);
         if (choice.variant) variants.push_back(choice.variant);
         if (choice.neutral) break;
     }
