@@ -6,34 +6,14 @@
 
 #include "app/add_character.h"
 #include "app/character_commands.h"
+#include "platform/resources.h"
+#include "res/help.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Usage: velomire [--help | --version | --add-character FILE [--name NAME] [--frames N] [--replace]\n"
     "                | --list-characters | --remove-character NAME]\n";
-
-constexpr std::string_view kHelp =
-    "An animated analogue desktop clock with a cartoon character in front of its dial.\n"
-    "\n"
-    "  -h, --help                show this help and exit\n"
-    "      --version             show the version and exit\n"
-    "      --add-character FILE  make a character of an animated GIF or WebP, or of\n"
-    "                            a PNG picture, into your characters folder\n"
-    "      --name NAME           the character's name (else the file's name)\n"
-    "      --frames N            the PNG is a strip of N frames side by side\n"
-    "      --replace             replace a character of the same name\n"
-    "      --list-characters     list the characters the menu offers: name, frames\n"
-    "                            and folder\n"
-    "      --remove-character NAME\n"
-    "                            remove a character from your characters folder\n"
-    "\n"
-    "Without options the clock starts. Characters are the files p<Name><NN>.bmp\n"
-    "(NN: the number of frames) in the working directory, in\n"
-    "$XDG_DATA_HOME/velomire/characters (your own; ~/.local/share by default) and\n"
-    "in velomire/characters under each of $XDG_DATA_DIRS.\n"
-    "Settings are kept in $XDG_CONFIG_HOME/Quenbrak/Velomire.conf.\n"
-    "See velomire(1) for more.\n";
 
 struct Request {
     bool help = false;
@@ -135,7 +115,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
         return 2;
     }
     if (request.help)
-        out << kUsage << kHelp;
+        out << kUsage << LocalizeResourceText("help", g_commandLineHelp);
     else if (request.add)
         return AddCharacter(*request.add, out, err);
     else if (request.list)

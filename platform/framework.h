@@ -154,7 +154,8 @@ int AfxWinMain(int argc, char** argv);
 // A dialog template of the program's resources: styles, size and controls in
 // dialog units (for the template's font, 8-point "MS Sans Serif", a unit is
 // 1.5 x 1.625 pixels). DS_CENTER centres the dialog in the primary screen's
-// work area by the template's size when it is created.
+// work area by the template's size when it is created. Control texts are
+// taken in the user's interface language, text by text (platform/resources.h).
 constexpr DWORD DS_ABSALIGN = 0x0001;
 constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_SETFOREGROUND = 0x0200;

@@ -3,6 +3,8 @@
 // user chooses from.
 //
 // Contract:
+// - LoadMenu builds a template's items with their texts in the user's
+//   interface language, text by text (platform/resources.h).
 // - A menu is a list of items; an item is a separator, a command (an
 //   identifier and a text or a bitmap) or a submenu. Positions count from 0.
 // - Calls that address an item "by command" (MF_BYCOMMAND, the default) find

@@ -1,7 +1,7 @@
 # Shared by the set-up scripts: package lists and installing what is missing.
 
-BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev libopenal-dev libpulse-dev libx11-dev libxext-dev libxcb1-dev libx11-xcb-dev fonts-liberation libopenal1 qt6-image-formats-plugins qt6-base-private-dev libwayland-dev wayland-protocols"
-TEST_PACKAGES="xauth pulseaudio pulseaudio-utils xcompmgr sway grim googletest libgtest-dev libbenchmark-dev xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils xclip imagemagick faketime clang libclang-rt-14-dev sox dpkg-dev lintian desktop-file-utils python3-xdg appstream man-db libsm-dev libice-dev weston xwayland qt6-wayland gnome-shell mutter dbus-user-session libglib2.0-bin kwin-wayland plasma-wayland-protocols pipewire pipewire-pulse wireplumber"
+BUILD_PACKAGES="build-essential cmake gettext pkg-config qt6-base-dev libopenal-dev libpulse-dev libx11-dev libxext-dev libxcb1-dev libx11-xcb-dev fonts-liberation libopenal1 qt6-image-formats-plugins qt6-base-private-dev libwayland-dev wayland-protocols"
+TEST_PACKAGES="xauth python3-xdg pulseaudio pulseaudio-utils xcompmgr sway grim googletest libgtest-dev libbenchmark-dev xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils xclip imagemagick faketime clang libclang-rt-14-dev sox dpkg-dev lintian desktop-file-utils appstream man-db libsm-dev libice-dev weston xwayland qt6-wayland gnome-shell mutter dbus-user-session libglib2.0-bin kwin-wayland plasma-wayland-protocols pipewire pipewire-pulse wireplumber"
 
 # Installs the Debian packages that are not installed yet (through sudo when not root).
 install_missing() {

@@ -1,7 +1,9 @@
 // Modal dialogs on their templates, with a nested event loop.
+#include <string>
 #include <vector>
 
 #include "platform/framework.h"
+#include "platform/resources.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -45,9 +47,12 @@ INT_PTR CDialog::DoModal() {
     ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(dialogTemplate->style));
     ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(dialogTemplate->exStyle));
     place(*dialogTemplate);
+    const std::string resource = "dialog " + std::to_string(dialogTemplate->id);
     for (std::size_t i = 0; i < dialogTemplate->controlCount; ++i) {
         const DialogControl& control = dialogTemplate->controls[i];
-        ::CreateWindowExA(0, control.className, control.text, control.style, pixelsX(control.x), pixelsY(control.y),
+        const LPCSTR text =
+            IS_INTRESOURCE(control.text) ? control.text : LocalizeResourceText(resource.c_str(), control.text);
+        ::CreateWindowExA(0, control.className, text, control.style, pixelsX(control.x), pixelsY(control.y),
                           pixelsX(control.cx), pixelsY(control.cy), m_hWnd,
                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(control.id)), AfxGetInstanceHandle(),
                           nullptr);

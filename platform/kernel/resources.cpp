@@ -5,14 +5,14 @@
 
 #include <cstring>
 #include <list>
-#include <memory>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
-#include "platform/testing/faults.h"
 #include "platform/testing.h"
+#include "platform/testing/faults.h"
 
 // Resource files compiled into a static library need an explicit init.
 static void initResources() { Q_INIT_RESOURCE(resources); }
@@ -82,6 +82,7 @@ int LoadStringA(HMODULE module, UINT id, LPSTR buffer, int max) {
         }
     }
     if (!text) return 0;
+    text = LocalizeResourceText(("string " + std::to_string(id)).c_str(), text->c_str());
     const std::size_t length = std::min(text->size(), static_cast<std::size_t>(max - 1));
     std::memcpy(buffer, text->data(), length);
     buffer[length] = '\0';

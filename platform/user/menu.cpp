@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "platform/resources.h"
 #include "platform/user/menu_internal.h"
@@ -45,17 +46,18 @@ const MenuTemplate* findTemplate(UINT id) {
     return nullptr;
 }
 
-// Builds the items at `depth` from `next` on; returns where they end.
-std::size_t build(HMENU menu, const MenuTemplate& from, std::size_t next, int depth) {
+// Builds the items at `depth` from `next` on, in the user's language; returns
+// where they end.
+std::size_t build(HMENU menu, const MenuTemplate& from, std::size_t next, int depth, const std::string& resource) {
     while (next < from.count && from.items[next].depth == depth) {
         const MenuTemplateItem& source = from.items[next++];
         MenuItem item;
         item.flags = source.flags & MF_SEPARATOR;
         item.id = source.id;
-        item.text = source.text ? source.text : "";
+        item.text = source.text ? LocalizeResourceText(resource.c_str(), source.text) : "";
         if (source.flags & MF_POPUP) {
             item.submenu = CreatePopupMenu();
-            next = build(item.submenu, from, next, depth + 1);
+            next = build(item.submenu, from, next, depth + 1, resource);
         }
         menu->items.push_back(std::move(item));
     }
@@ -75,7 +77,7 @@ HMENU LoadMenuA(HINSTANCE, LPCSTR name) {
         IS_INTRESOURCE(name) ? findTemplate(LOWORD(reinterpret_cast<std::uintptr_t>(name))) : nullptr;
     if (!source) return nullptr;
     HMENU menu = CreatePopupMenu();
-    build(menu, *source, 0, 0);
+    build(menu, *source, 0, 0, "menu " + std::to_string(source->id));
     return menu;
 }
 

@@ -195,11 +195,8 @@ TEST_F(RunningClock, HoveringShowsTheLongDateAndTheTimeRebuiltEachSecond) {
                      }(),
                      {kFakeTime});
     ASSERT_NE(clock.waitForWindow(), 0u) << clock.output();
-    const e2e::Geometry g = clock.geometry();
-    display.x("xdotool mousemove " + std::to_string(g.x + 70) + " " + std::to_string(g.y + 70) +
-              " sleep 0.1 mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75));
-    std::string first;
-    ASSERT_TRUE(e2e::eventually([&] { return !(first = shownToolTip(clock)).empty(); }, 5s)) << "no tool tip shown";
+    const std::string first = hoverForToolTip(clock);
+    ASSERT_FALSE(first.empty()) << "no tool tip shown";
     // "17 декабря 2026 г. 10:1m:ss"
     auto isLongDateAndTime = [](const std::string& text) {
         const std::string date = "17 декабря 2026 г. 10:1";

@@ -65,6 +65,17 @@ protected:
         return "";
     }
 
+    // Rests the pointer on the clock and waits for its tool tip: the text, or
+    // empty when none shows within five seconds.
+    std::string hoverForToolTip(const Clock& clock) {
+        const Geometry g = clock.geometry();
+        display.x("xdotool mousemove " + std::to_string(g.x + 70) + " " + std::to_string(g.y + 70) +
+                  " sleep 0.1 mousemove " + std::to_string(g.x + 75) + " " + std::to_string(g.y + 75));
+        std::string shown;
+        eventually([&] { return !(shown = shownToolTip(clock)).empty(); }, std::chrono::seconds(5));
+        return shown;
+    }
+
     // Whether the window manager lists the feature in _NET_SUPPORTED (openbox
     // has no sticky state: a window on every desktop says so by its desktop alone).
     bool windowManagerSupports(const std::string& atom) {

@@ -24,8 +24,9 @@ std::string contents(const std::string& file) {
 Answer ask(const e2e::User& user, const std::string& arguments, const std::string& out) {
     Answer answer;
     const std::string err = user.root() + "/err";
-    e2e::run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(VELOMIRE_BINARY) + " " + arguments +
-                 " >" + out + " 2>" + err,
+    // The help in English, whatever the tester's language.
+    e2e::run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_ALL LC_MESSAGES=C " +
+                 std::string(VELOMIRE_BINARY) + " " + arguments + " >" + out + " 2>" + err,
              &answer.exitCode);
     answer.out = out == "/dev/full" ? "" : contents(out);
     answer.err = contents(err);
@@ -99,6 +100,17 @@ TEST(CommandLineHelp, ListsTheOptionsAndWhereCharactersAre) {
     const std::string help = ask(user, "--help", user.root() + "/out").out;
     for (const char* topic : {"--add-character FILE", "--name NAME", "--frames N", "--replace", "--list-characters",
                               "--remove-character NAME", "$XDG_DATA_HOME/velomire/characters", "$XDG_DATA_DIRS"})
+        EXPECT_NE(help.find(topic), std::string::npos) << topic;
+}
+
+TEST(CommandLineHelp, SpeaksTheLanguageOfLangWithTheSameOptions) {
+    const e2e::User user;
+    const std::string out = user.root() + "/out";
+    e2e::run("env -u DISPLAY -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 " + std::string(VELOMIRE_BINARY) +
+             " --help >" + out);
+    const std::string help = contents(out);
+    EXPECT_NE(help.find("Eine animierte analoge Schreibtischuhr"), std::string::npos) << help;
+    for (const char* topic : {"--add-character FILE", "--remove-character NAME", "$XDG_DATA_DIRS"})
         EXPECT_NE(help.find(topic), std::string::npos) << topic;
 }
 

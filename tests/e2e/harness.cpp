@@ -293,6 +293,10 @@ Clock::Clock(const Display& display, const User& user, std::map<std::string, std
         {"QT_QPA_PLATFORM", "xcb"},
         // No session bus here: do not let the toolkit wait for one.
         {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+        // The Russian texts, whatever the tester's language, unless a test chooses one.
+        {"LANGUAGE", ""},
+        {"LC_ALL", ""},
+        {"LC_MESSAGES", "C"},
     };
     for (auto& [name, value] : extraEnv) env[name] = value;
     std::string preloadList;

@@ -45,6 +45,7 @@ desktop="$scratch/root/usr/share/applications/velomire.desktop"
 grep -q '^Path=' "$desktop" && fail "the launcher entry still names a working directory"
 expect_clean "desktop-file-validate" desktop-file-validate "$desktop"
 expect_clean "man --warnings" render_manual "$scratch/root/usr/share/man/man1/velomire.1.gz"
+expect_clean "man --warnings on the Russian page" render_manual "$scratch/root/usr/share/man/ru/man1/velomire.1.gz"
 
 # One licence and one contact address: the copyright file, the metainfo, the
 # maintainer and the About text compiled into the program.

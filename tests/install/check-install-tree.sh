@@ -36,6 +36,17 @@ done
 expect_clean "appstreamcli validate" appstreamcli validate --no-net --pedantic \
     "$prefix/share/metainfo/org.quenbrak.velomire.metainfo.xml"
 
+# What the launcher and the software centre show, in every language of the clock.
+metainfo="$prefix/share/metainfo/org.quenbrak.velomire.metainfo.xml"
+for language in $(clock_languages); do
+    [ "$language" = en ] && continue
+    for key in GenericName Comment Keywords; do
+        [ -n "$(desktop_value "$desktop" "$key\\[$language\\]")" ] || fail "the launcher entry has no $key[$language]"
+    done
+    for element in summary p; do
+        grep -q "<$element xml:lang=\"$language\">" "$metainfo" || fail "the metainfo has no $element in $language"
+    done
+done
 for told in GIF WebP PNG --add-character drop; do
     grep -qF -- "$told" "$prefix/share/metainfo/org.quenbrak.velomire.metainfo.xml" ||
         fail "the metainfo does not mention $told"
@@ -43,6 +54,7 @@ done
 
 manual="$prefix/share/man/man1/velomire.1"
 expect_clean "man --warnings" render_manual "$manual"
+expect_clean "man --warnings on the Russian page" render_manual "$prefix/share/man/ru/man1/velomire.1"
 rendered="$(MANWIDTH=80 man -l "$manual" 2>/dev/null)"
 for topic in --help --version --add-character --name --frames --replace Quenbrak/Velomire.conf \
     autostart/Velomire.desktop 'p<Name><NN>.bmp' velomire/characters XDG_CONFIG_HOME XDG_DATA_HOME XDG_DATA_DIRS \

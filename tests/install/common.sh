@@ -14,6 +14,7 @@ share/icons/hicolor/32x32/apps/velomire.png
 share/icons/hicolor/48x48/apps/velomire.png
 share/icons/hicolor/64x64/apps/velomire.png
 share/man/man1/velomire.1
+share/man/ru/man1/velomire.1
 share/metainfo/org.quenbrak.velomire.metainfo.xml
 share/velomire/characters/pCat04.bmp
 share/velomire/characters/pGhost06.bmp
@@ -37,9 +38,15 @@ expect_clean() {
     [ "$status" -eq 0 ] && [ -z "$out" ] || fail "$what (exit status $status): $out"
 }
 
-# Renders a manual page as man does, its warnings on standard error.
+# Renders a manual page as man does, its warnings on standard error (in UTF-8,
+# which the Russian page needs).
 render_manual() {
-    MANWIDTH=80 man --warnings -l "$1" >/dev/null
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$1" >/dev/null
+}
+
+# The languages of the clock beside Russian, from po/LINGUAS.
+clock_languages() {
+    grep -v '^#' "$(dirname "${BASH_SOURCE[0]}")/../../po/LINGUAS"
 }
 
 # The value of a key in the [Desktop Entry] group of a launcher entry.

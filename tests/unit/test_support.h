@@ -43,6 +43,20 @@ private:
     std::optional<std::string> m_previous;
 };
 
+// Sets the variables that choose the interface language, as gettext reads
+// them (nullptr: unset), for one scope.
+class LanguageEnvironment {
+public:
+    LanguageEnvironment(const char* language, const char* lcAll, const char* lcMessages, const char* lang)
+        : m_language("LANGUAGE", language),
+          m_lcAll("LC_ALL", lcAll),
+          m_lcMessages("LC_MESSAGES", lcMessages),
+          m_lang("LANG", lang) {}
+
+private:
+    ScopedVariable m_language, m_lcAll, m_lcMessages, m_lang;
+};
+
 // A fresh XDG_CONFIG_HOME for one test, removed afterwards.
 class ConfigHome {
 public:
