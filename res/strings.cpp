@@ -49,8 +49,9 @@ const StringResource g_stringTable[] = {
     {IDS_DROP_REPLACE, "Персонаж «%s» уже есть:\n%s\nЗаменить его персонажем из файла «%s»?"},
     {IDS_ERR_DATETIME,
      "Не могу открыть настройку даты и времени\n"
-     "На этом рабочем столе нет программы для неё. Подойдёт lxqt-admin-time из пакета lxqt-admin\n"
-     "или time-admin из пакета gnome-system-tools; время ставит и команда timedatectl."},
+     "На этом рабочем столе нет программы для неё.\n"
+     "Подойдёт lxqt-admin-time из пакета lxqt-admin или time-admin\n"
+     "из пакета gnome-system-tools; время ставит и команда timedatectl."},
 };
 
 const std::size_t g_stringTableSize = sizeof g_stringTable / sizeof g_stringTable[0];
