@@ -6,7 +6,7 @@
 ClockApp::ClockApp() : CWinApp(nullptr) {}
 
 BOOL ClockApp::InitInstance() {
-    SetRegistryKey("Quenbrak");
+    SetRegistryKey(VELOMIRE_ORGANISATION);
     ClockDialog dialog(nullptr);
     m_pMainWnd = &dialog;
     dialog.DoModal();

@@ -64,7 +64,8 @@ public:
           m_parentLevel(parent) {
         setAttribute(Qt::WA_DeleteOnClose, false);
         setMouseTracking(true);
-        setWindowTitle(parent ? QStringLiteral("Velomire submenu") : QStringLiteral("Velomire menu"));
+        setWindowTitle(QStringLiteral(VELOMIRE_PROGRAM_NAME) +
+                       (parent ? QStringLiteral(" submenu") : QStringLiteral(" menu")));
         for (const PopupItem& item : m_items) m_pictures.push_back(pictureOf(item));
         layOut();
         m_hoverTimer.setSingleShot(true);

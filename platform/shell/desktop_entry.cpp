@@ -80,7 +80,8 @@ std::optional<std::string> DesktopEntry(const std::string& program, const std::s
     if (!carriable(program) || directory.empty() || !carriable(directory)) return std::nullopt;
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=Velomire\n"
+           "Name=" VELOMIRE_PROGRAM_NAME
+           "\n"
            "Exec=" +
            stringValue(quotedArgument(program)) +
            "\n"
@@ -91,7 +92,7 @@ std::optional<std::string> DesktopEntry(const std::string& program, const std::s
            "Path=" +
            stringValue(directory) +
            "\n"
-           "Icon=velomire\n";
+           "Icon=" VELOMIRE_ICON_NAME "\n";
 }
 
 }  // namespace platform

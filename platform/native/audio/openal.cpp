@@ -26,7 +26,9 @@ void PrepareSoundLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
         setenv("ALSOFT_LOGLEVEL", "0", 0);
-        setenv("PULSE_PROP_OVERRIDE", "application.name='Velomire' application.icon_name='velomire' media.role='event'",
+        setenv("PULSE_PROP_OVERRIDE",
+               "application.name='" VELOMIRE_PROGRAM_NAME "' application.icon_name='" VELOMIRE_ICON_NAME
+               "' media.role='event'",
                0);
         // Stays loaded: OpenAL Soft uses the same library.
         if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {

@@ -220,10 +220,11 @@ private:
 
 pa_context* NewContext(pa_threaded_mainloop* loop) {
     pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Velomire");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "velomire");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "velomire");
-    pa_context* context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Velomire", properties);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, VELOMIRE_PROGRAM_NAME);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, VELOMIRE_ICON_NAME);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, VELOMIRE_ICON_NAME);
+    pa_context* context =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), VELOMIRE_PROGRAM_NAME, properties);
     pa_proplist_free(properties);
     return context;
 }

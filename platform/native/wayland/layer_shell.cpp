@@ -310,7 +310,7 @@ private:
         m_screen = &screen;
         auto* output = static_cast<wl_output*>(Native().nativeResourceForScreen("output", &screen));
         m_surface = zwlr_layer_shell_v1_get_layer_surface(m_globals.layerShell, surface, output,
-                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "velomire");
+                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, VELOMIRE_ICON_NAME);
         zwlr_layer_surface_v1_add_listener(m_surface, &kListener, this);
         zwlr_layer_surface_v1_set_size(m_surface, m_widget.width(), m_widget.height());
         zwlr_layer_surface_v1_set_anchor(m_surface,
