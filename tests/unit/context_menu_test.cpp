@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "gfx_bmp_builder.h"
 #include "menu_lines.h"
 #include "res/resource_ids.h"
 #include "test_support.h"
+#include "tests/support/bmp_file.h"
 #include "working_directory.h"
 
 namespace {
