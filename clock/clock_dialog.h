@@ -124,6 +124,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The chime read into m_soundOn, then the place and the character's name.
+    struct SavedSettings {
+        POINT position;
+        CString person;
+    };
+    SavedSettings ReadSettings();
     // The settings as the window stands: place, character, chime.
     void WriteSettings();
     // Position read from the settings, corrected on the monitor that holds it.
