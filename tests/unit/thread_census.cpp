@@ -34,9 +34,11 @@ std::atomic<unsigned> g_threadsStarted{0};
 
 std::set<std::string> ListedSuites() {
     std::set<std::string> suites;
-    std::ifstream list(VELOMIRE_SOURCE_DIR "/tests/unit/threaded_suites.txt");
-    for (std::string line; std::getline(list, line);) {
-        if (!line.empty() && line.front() != '#') suites.insert(line);
+    for (const char* name : {"threaded_suites.txt", "qt_threaded_suites.txt"}) {
+        std::ifstream list(std::string(VELOMIRE_SOURCE_DIR "/tests/unit/") + name);
+        for (std::string line; std::getline(list, line);) {
+            if (!line.empty() && line.front() != '#') suites.insert(line);
+        }
     }
     return suites;
 }
