@@ -1,5 +1,6 @@
-// The settings store's readers: they only read the current user's settings and
-// never create or write anything.
+// The settings store: the clock's settings declared once, and their readers,
+// which only read the current user's settings and never create or write
+// anything.
 #pragma once
 
 #include "platform/framework_core.h"
@@ -9,3 +10,39 @@ CString ReadProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue);
 // The stored number, or defaultValue when missing, not a whole number, out of
 // range, or -1 (which stands for a missing value).
 int ReadProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
+
+// One value of section "Settings": its entry and its default. Every value is
+// stored as text, a number as plain signed decimal.
+struct NumberSetting {
+    LPCSTR entry;
+    int defaultValue;
+};
+struct TextSetting {
+    LPCSTR entry;
+    LPCSTR defaultValue;
+};
+
+namespace settings {
+
+inline constexpr LPCSTR kSection = "Settings";
+// The clock's place: -1 (the default) is none saved. A saved corner is taken
+// from a monitor's left or top edge to kInsideEdge pixels inside its right or
+// bottom edge; else X becomes kEdgeGap left of the clock's width from the right
+// edge and Y kEdgeGap below the top (StartPlace).
+inline constexpr NumberSetting kX{"X", -1};
+inline constexpr NumberSetting kY{"Y", -1};
+inline constexpr int kInsideEdge = 10;
+inline constexpr int kEdgeGap = 4;
+// The chosen character's name; empty is the built-in one.
+inline constexpr TextSetting kPerson{"Person", ""};
+// The chime: any number, non-zero is on.
+inline constexpr NumberSetting kSound{"Sound", 1};
+
+// By ReadProfileInt's and ReadProfileString's rules.
+int Read(const NumberSetting& setting);
+CString Read(const TextSetting& setting);
+// Through the application's profile writer; a failure is ignored.
+void Write(const NumberSetting& setting, int value);
+void Write(const TextSetting& setting, LPCSTR value);
+
+}  // namespace settings

@@ -6,38 +6,24 @@
 #include <string>
 
 #include "platform/gdi/bitmap_file.h"
+#include "tests/support/bmp_file.h"
 
 namespace {
-
-void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
 
 // A 1024 x 1024 RLE picture (compression 1: 8 bits, 2: 4 bits) whose every row
 // holds runsPerRow runs of runLength pixels, then an end of line.
 std::string RleFile(std::uint32_t compression, int runsPerRow, int runLength) {
-    constexpr int kSide = 1024;
-    std::string pixels;
-    for (int y = 0; y < kSide; ++y) {
-        for (int r = 0; r < runsPerRow; ++r) pixels += {static_cast<char>(runLength), static_cast<char>(r)};
-        pixels += std::string("\0\0", 2);
+    BmpLayout layout;
+    layout.width = layout.height = 1024;
+    layout.bitsPerPixel = compression == 1 ? 8 : 4;
+    layout.compression = compression;
+    for (std::uint32_t i = 0; i < (1u << layout.bitsPerPixel); ++i) layout.palette.push_back(i * 0x010101);
+    for (int y = 0; y < layout.height; ++y) {
+        for (int r = 0; r < runsPerRow; ++r) layout.pixelData += {static_cast<char>(runLength), static_cast<char>(r)};
+        layout.pixelData += std::string("\0\0", 2);
     }
-    pixels += std::string("\0\1", 2);
-    const std::uint32_t colours = compression == 1 ? 256 : 16;
-    std::string file = "BM";
-    PutLittleEndian(file, 14 + 40 + 4 * colours + static_cast<std::uint32_t>(pixels.size()), 4);
-    PutLittleEndian(file, 0, 4);
-    PutLittleEndian(file, 14 + 40 + 4 * colours, 4);
-    PutLittleEndian(file, 40, 4);
-    PutLittleEndian(file, kSide, 4);
-    PutLittleEndian(file, kSide, 4);
-    PutLittleEndian(file, 1, 2);
-    PutLittleEndian(file, compression == 1 ? 8 : 4, 2);
-    PutLittleEndian(file, compression, 4);
-    PutLittleEndian(file, static_cast<std::uint32_t>(pixels.size()), 4);
-    for (int field = 0; field < 4; ++field) PutLittleEndian(file, 0, 4);
-    for (std::uint32_t i = 0; i < colours; ++i) PutLittleEndian(file, i * 0x010101, 4);
-    return file + pixels;
+    layout.pixelData += std::string("\0\1", 2);
+    return MakeBmp(layout);
 }
 
 void Decode(benchmark::State& state, const std::string& file) {

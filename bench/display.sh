@@ -40,7 +40,7 @@ start_clock() {
 }
 
 # CPU time, all threads, from schedstat; "seconds" is the measured time.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 # CPU nanoseconds of each process over the measured seconds, in the order given.
 measure() {
     local start=() end=() pid

@@ -1,34 +1,7 @@
 #include "clock/clock_dialog.h"
 
-#include <optional>
-#include <vector>
-
-#include "app/settings.h"
-#include "clock/start_place.h"
 #include "platform/shell.h"
 #include "res/resource_ids.h"
-
-namespace {
-
-constexpr LPCSTR kSettings = "Settings";
-
-// Collects each monitor's work area, the primary's first.
-BOOL addWorkArea(HMONITOR monitor, HDC, RECT*, LPARAM areas) {
-    MONITORINFO info{sizeof info, {}, {}, 0};
-    if (!GetMonitorInfoA(monitor, &info)) return TRUE;
-    auto& list = *reinterpret_cast<std::vector<RECT>*>(areas);
-    list.insert(info.dwFlags & MONITORINFOF_PRIMARY ? list.begin() : list.end(), info.rcWork);
-    return TRUE;
-}
-
-// -1 stands for no saved value, also where a monitor left of or above the
-// primary would hold it.
-std::optional<int> savedCoordinate(LPCSTR entry) {
-    const int value = ReadProfileInt(kSettings, entry, -1);
-    return value == -1 ? std::nullopt : std::optional<int>(value);
-}
-
-}  // namespace
 
 ClockDialog::ClockDialog(CWnd* parent)
     : CDialog(IDD_CLOCK, parent), m_characterFiles(10), m_soundOn(0), m_thread(nullptr) {
@@ -59,45 +32,25 @@ BEGIN_MESSAGE_MAP(ClockDialog, CDialog)
     ON_WM_NCLBUTTONDBLCLK()
     ON_WM_DROPFILES()
     ON_MESSAGE(WM_CHARACTER_MADE, OnCharacterMade)
-    ON_COMMAND(ID_DATETIME, OnDateTime)
-    ON_COMMAND(ID_ABOUT, OnAbout)
-    ON_COMMAND_RANGE(ID_LINK_FIRST, ID_LINK_LAST, OnLink)
-    ON_COMMAND_RANGE(ID_CHARACTER_BUILTIN, ID_CHARACTER_LAST, OnCharacter)
-    ON_COMMAND(ID_SOUND, OnSound)
-    ON_COMMAND(ID_AUTOSTART, OnAutostart)
-    ON_COMMAND(ID_MOVE, OnMoveClock)
-    ON_COMMAND(ID_CLOSE, OnCloseClock)
+    ON_COMMAND_TABLE(Commands())
 END_MESSAGE_MAP()
-
-// The design's place rule, on the monitor that holds the saved place.
-POINT ClockDialog::InitialPosition() const {
-    const std::optional<int> x = savedCoordinate("X");
-    const std::optional<int> y = savedCoordinate("Y");
-    std::vector<RECT> workAreas;
-    EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&workAreas));
-    if (workAreas.empty())
-        workAreas.push_back(RECT{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)});
-    return StartPlace(x, y, m_size, workAreas);
-}
 
 BOOL ClockDialog::OnInitDialog() {
     CDialog::OnInitDialog();
 
-    m_soundOn.store(ReadProfileInt(kSettings, "Sound", 1), std::memory_order_relaxed);
-    const POINT position = InitialPosition();
-    const CString savedPerson = ReadProfileString(kSettings, "Person", "");
+    const SavedSettings saved = ReadSettings();
 
     SetWindowRgn(m_hRgn, TRUE);
     SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
     SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(WS_EX_TOOLWINDOW));
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, position.x, position.y, m_size, m_size, 0);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, saved.position.x, saved.position.y, m_size, m_size, 0);
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     CString title;
     title.LoadString(IDS_APP_NAME);
     SetWindowText(title);
 
-    if (StartScene(savedPerson)) DragAcceptFiles(m_hWnd, TRUE);
+    if (StartScene(saved.person)) DragAcceptFiles(m_hWnd, TRUE);
     return FALSE;
 }
 

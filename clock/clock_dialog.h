@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <span>
 #include <string>
 
 #include "clock/character_making.h"
@@ -83,6 +84,18 @@ public:
     static CString SpecialFolderPath(int folder);
 
     // Context menu, its commands and start at log-on.
+    // A command of the context menu, as its top level lists them: a range is
+    // the commands of a submenu, whose item on the top level shows the icon.
+    struct Command {
+        UINT first;
+        UINT last;
+        UINT icon;
+        void (ClockDialog::*handler)();
+        void (ClockDialog::*rangeHandler)(UINT command);
+        BOOL (*checked)(const ClockDialog& clock);  // null: never checked
+    };
+    // In the order the menu's items are rendered; the message map binds them.
+    static std::span<const Command> Commands();
     CString StartupLinkPath() const;
     BOOL StartupLinkExists() const;
     void OnNcRButtonDown(UINT hitTest, CPoint point);
@@ -111,6 +124,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The chime read into m_soundOn, then the place and the character's name.
+    struct SavedSettings {
+        POINT position;
+        CString person;
+    };
+    SavedSettings ReadSettings();
     // The settings as the window stands: place, character, chime.
     void WriteSettings();
     // Position read from the settings, corrected on the monitor that holds it.

@@ -5,10 +5,6 @@
 #include "platform/shell.h"
 #include "res/resource_ids.h"
 
-namespace {
-constexpr LPCSTR kSettings = "Settings";
-}  // namespace
-
 // A frame larger than the screen wraps round and lands far outside it.
 void ClockDialog::CentreSprite(CDXSprite& sprite) {
     const std::uint32_t dx = static_cast<std::uint32_t>(m_screen.GetWidth() - sprite.GetFrameWidth()) >> 1;
@@ -61,21 +57,6 @@ CString ClockDialog::SpecialFolderPath(int folder) {
     }
     allocator->Release();
     return found;
-}
-
-void ClockDialog::WriteSettings() {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    GetWindowPlacement(&placement);
-    CWinApp* app = AfxGetApp();
-    CString number;
-    number.Format("%d", static_cast<int>(placement.rcNormalPosition.left));
-    app->WriteProfileString(kSettings, "X", number);
-    number.Format("%d", static_cast<int>(placement.rcNormalPosition.top));
-    app->WriteProfileString(kSettings, "Y", number);
-    app->WriteProfileString(kSettings, "Person", m_person.GetName());
-    number.Format("%d", m_soundOn.load(std::memory_order_relaxed));
-    app->WriteProfileString(kSettings, "Sound", number);
 }
 
 void ClockDialog::OnCancel() {

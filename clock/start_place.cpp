@@ -1,11 +1,18 @@
 #include "clock/start_place.h"
 
+#include "app/settings.h"
+
 namespace {
 
 // A monitor's work area is its full-screen client area: the corner may lie
-// from its left or top edge to 10 pixels inside its right or bottom edge.
-bool holdsX(const RECT& area, std::optional<int> x) { return x && *x >= area.left && *x <= area.right - 10; }
-bool holdsY(const RECT& area, std::optional<int> y) { return y && *y >= area.top && *y <= area.bottom - 10; }
+// from its left or top edge to kInsideEdge pixels inside its right or bottom
+// edge.
+bool holdsX(const RECT& area, std::optional<int> x) {
+    return x && *x >= area.left && *x <= area.right - settings::kInsideEdge;
+}
+bool holdsY(const RECT& area, std::optional<int> y) {
+    return y && *y >= area.top && *y <= area.bottom - settings::kInsideEdge;
+}
 
 }  // namespace
 
@@ -21,5 +28,6 @@ POINT StartPlace(std::optional<int> x, std::optional<int> y, int size, const std
     for (const RECT& area : workAreas)
         if (holdsX(area, x) && (!chosen || (!holdsY(*chosen, y) && holdsY(area, y)))) chosen = &area;
     const RECT& area = chosen ? *chosen : workAreas.front();
-    return POINT{holdsX(area, x) ? *x : area.right - size - 4, holdsY(area, y) ? *y : area.top + 4};
+    return POINT{holdsX(area, x) ? *x : area.right - size - settings::kEdgeGap,
+                 holdsY(area, y) ? *y : area.top + settings::kEdgeGap};
 }

@@ -1,4 +1,4 @@
-// The commands of the context menu, and the double click.
+// The commands of the context menu, their table, and the double click.
 #include <cstdint>
 
 #include "clock/clock_dialog.h"
@@ -16,6 +16,22 @@ LPARAM CursorParameter() {
 }
 
 }  // namespace
+
+std::span<const ClockDialog::Command> ClockDialog::Commands() {
+    static constexpr auto chimeOn = [](const ClockDialog& clock) -> BOOL { return clock.m_soundOn != 0; };
+    static constexpr auto startsAtLogOn = [](const ClockDialog& clock) { return clock.StartupLinkExists(); };
+    static constexpr Command table[] = {
+        {ID_DATETIME, ID_DATETIME, IDB_MENU_DATETIME, &ClockDialog::OnDateTime, nullptr, nullptr},
+        {ID_ABOUT, ID_ABOUT, IDB_MENU_ABOUT, &ClockDialog::OnAbout, nullptr, nullptr},
+        {ID_LINK_FIRST, ID_LINK_LAST, IDB_MENU_LINKS, nullptr, &ClockDialog::OnLink, nullptr},
+        {ID_CHARACTER_BUILTIN, ID_CHARACTER_LAST, IDB_MENU_CHARACTER, nullptr, &ClockDialog::OnCharacter, nullptr},
+        {ID_SOUND, ID_SOUND, IDB_MENU_SOUND, &ClockDialog::OnSound, nullptr, chimeOn},
+        {ID_AUTOSTART, ID_AUTOSTART, IDB_MENU_AUTOSTART, &ClockDialog::OnAutostart, nullptr, startsAtLogOn},
+        {ID_MOVE, ID_MOVE, IDB_MENU_MOVE, &ClockDialog::OnMoveClock, nullptr, nullptr},
+        {ID_CLOSE, ID_CLOSE, IDB_MENU_CLOSE, &ClockDialog::OnCloseClock, nullptr, nullptr},
+    };
+    return table;
+}
 
 void ClockDialog::OnDateTime() {
     CString program, parameters;

@@ -1,35 +1,45 @@
 // The clock's context menu: built anew at every right press from menu 134,
 // every item a picture with its icon, the links from the link table, the
-// character files of the working directory, check marks from the current state.
+// characters of the catalogue's folders, check marks from the current state.
 #include <memory>
+#include <span>
 
 #include "clock/clock_dialog.h"
 #include "menu/link_table.h"
 #include "menu/menu_bitmap.h"
+#include "platform/menu.h"
 #include "res/resource_ids.h"
 
 namespace {
 
 constexpr int kTopLevelWidth = 200;
 constexpr int kSubmenuWidth = 250;
-constexpr UINT kLinksPosition = 3;
-constexpr UINT kCharactersPosition = 5;
 constexpr int kLinkCount = 10;
 
-struct TopLevelItem {
-    UINT item;
-    UINT flags;
-    UINT icon;
-};
+// The position of the popup's submenu that holds the command.
+UINT SubmenuPosition(const CMenu& popup, UINT command) {
+    const int count = GetMenuItemCount(popup.m_hMenu);
+    int position = 0;
+    for (; position < count; ++position) {
+        const HMENU submenu = GetSubMenu(popup.m_hMenu, position);
+        if (submenu && GetMenuState(submenu, command, MF_BYCOMMAND) != static_cast<UINT>(-1)) break;
+    }
+    return static_cast<UINT>(position);
+}
 
-// In the order they are rendered; the links and the characters are addressed
-// by position, the rest by command.
-constexpr TopLevelItem kTopLevel[] = {
-    {ID_DATETIME, MF_BYCOMMAND, IDB_MENU_DATETIME},  {ID_ABOUT, MF_BYCOMMAND, IDB_MENU_ABOUT},
-    {kLinksPosition, MF_BYPOSITION, IDB_MENU_LINKS}, {kCharactersPosition, MF_BYPOSITION, IDB_MENU_CHARACTER},
-    {ID_SOUND, MF_BYCOMMAND, IDB_MENU_SOUND},        {ID_AUTOSTART, MF_BYCOMMAND, IDB_MENU_AUTOSTART},
-    {ID_MOVE, MF_BYCOMMAND, IDB_MENU_MOVE},          {ID_CLOSE, MF_BYCOMMAND, IDB_MENU_CLOSE},
-};
+// The top level's items, as the command table lists them: a submenu's item by
+// its position, the others by command.
+void RenderTopLevel(const ClockDialog& clock, CMenu& popup, MenuBitmap pictures[]) {
+    const std::span<const ClockDialog::Command> commands = ClockDialog::Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const ClockDialog::Command& command = commands[i];
+        const bool submenu = command.rangeHandler != nullptr;
+        const UINT item = submenu ? SubmenuPosition(popup, command.first) : command.first;
+        const BOOL checked = command.checked && command.checked(clock);
+        RenderMenuItemBitmap(checked, nullptr, pictures[i], popup, item, command.icon, kTopLevelWidth, 0,
+                             submenu ? MF_BYPOSITION : MF_BYCOMMAND);
+    }
+}
 
 }  // namespace
 
@@ -39,17 +49,11 @@ void ClockDialog::OnNcRButtonDown(UINT, CPoint point) {
     CMenu* popup = menu.GetSubMenu(0);
     popup->SetDefaultItem(ID_DATETIME);
 
-    MenuBitmap topLevel[std::size(kTopLevel)];
-    for (std::size_t i = 0; i < std::size(kTopLevel); ++i) {
-        const TopLevelItem& item = kTopLevel[i];
-        const BOOL checked =
-            (item.item == ID_SOUND && m_soundOn != 0) || (item.item == ID_AUTOSTART && StartupLinkExists());
-        RenderMenuItemBitmap(checked, nullptr, topLevel[i], *popup, item.item, item.icon, kTopLevelWidth, 0,
-                             item.flags);
-    }
+    std::unique_ptr<MenuBitmap[]> topLevel(new MenuBitmap[Commands().size()]);
+    RenderTopLevel(*this, *popup, topLevel.get());
 
     MenuBitmap links[kLinkCount];
-    CMenu* linkMenu = popup->GetSubMenu(kLinksPosition);
+    CMenu* linkMenu = popup->GetSubMenu(SubmenuPosition(*popup, ID_LINK_FIRST));
     for (int i = 0; i < kLinkCount; ++i) {
         CString title, url;
         const UINT command = ID_LINK_FIRST + i;
@@ -60,7 +64,7 @@ void ClockDialog::OnNcRButtonDown(UINT, CPoint point) {
             linkMenu->RemoveMenu(command, MF_BYCOMMAND);
     }
 
-    CMenu* characterMenu = popup->GetSubMenu(kCharactersPosition);
+    CMenu* characterMenu = popup->GetSubMenu(SubmenuPosition(*popup, ID_CHARACTER_BUILTIN));
     MenuBitmap builtIn;
     RenderMenuItemBitmap(m_person.GetName().IsEmpty(), nullptr, builtIn, *popup, ID_CHARACTER_BUILTIN,
                          IDB_MENU_CHARACTER, kSubmenuWidth, 0, MF_BYCOMMAND);

@@ -81,7 +81,6 @@ public:
     BOOL ShowWindow(int command);
 
     // Turns a platform handle back into the framework object that owns it.
-    static CWnd* FromHandle(HWND window);
     // Binds an existing window (a dialog's control) without owning it.
     BOOL Attach(HWND window);
     HWND Detach();

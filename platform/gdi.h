@@ -125,7 +125,6 @@ constexpr int OPAQUE = 2;
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetBkColor(HDC dc);
 COLORREF SetTextColor(HDC dc, COLORREF color);
-COLORREF GetTextColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);

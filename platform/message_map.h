@@ -4,11 +4,15 @@
 // - A class declares its map with DECLARE_MESSAGE_MAP() and defines it with
 //   BEGIN_MESSAGE_MAP(Class, Base), ON_... entries and END_MESSAGE_MAP(), as in
 //   the framework; each entry adapts its handler to one common signature.
+// - ON_COMMAND_TABLE(rows) stands for one ON_COMMAND or ON_COMMAND_RANGE
+//   entry per row of a table of commands, in the table's order.
 // - CWnd (framework.h) dispatches through the map: the class's entries first,
 //   then its base classes'.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -31,7 +35,18 @@ struct MessageMapEntry {
     std::function<LRESULT(CWnd*, WPARAM, LPARAM)> handler;
 };
 
+// What one line of a map adds: an entry, or a table's entries.
+struct MessageMapLine {
+    MessageMapLine(MessageMapEntry entry) : entries{std::move(entry)} {}
+    MessageMapLine(std::vector<MessageMapEntry> table) : entries(std::move(table)) {}
+    std::vector<MessageMapEntry> entries;
+};
+
 struct MessageMap {
+    MessageMap(const MessageMap* baseMap, std::initializer_list<MessageMapLine> lines) : base(baseMap) {
+        for (const MessageMapLine& line : lines)
+            entries.insert(entries.end(), line.entries.begin(), line.entries.end());
+    }
     const MessageMap* base;
     std::vector<MessageMapEntry> entries;
 };
@@ -121,6 +136,17 @@ MessageMapEntry commandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
             }};
 }
 
+// A table's rows give first and last identifiers and either a handler of the
+// command alone (handler) or one given the command of a range (rangeHandler).
+template <class Rows>
+std::vector<MessageMapEntry> commandTable(const Rows& rows) {
+    std::vector<MessageMapEntry> entries;
+    for (const auto& row : rows)
+        entries.push_back(row.rangeHandler ? commandRange(row.first, row.last, row.rangeHandler)
+                                           : command(row.first, row.handler));
+    return entries;
+}
+
 }  // namespace message_map
 
 #define ON_WM_PAINT() message_map::message(WM_PAINT, &ThisClass::OnPaint),
@@ -136,3 +162,4 @@ MessageMapEntry commandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
 #define ON_MESSAGE(msg, handler) message_map::message(msg, &ThisClass::handler),
 #define ON_COMMAND(id, handler) message_map::command(id, &ThisClass::handler),
 #define ON_COMMAND_RANGE(first, last, handler) message_map::commandRange(first, last, &ThisClass::handler),
+#define ON_COMMAND_TABLE(rows) message_map::commandTable(rows),

@@ -185,7 +185,6 @@ BOOL PtInRegion(HRGN region, int x, int y);
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 
 LONG SetWindowLongA(HWND window, int index, LONG value);
-LONG GetWindowLongA(HWND window, int index);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);

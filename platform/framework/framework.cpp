@@ -51,11 +51,6 @@ const MessageMap* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
 CWnd::~CWnd() { DestroyPlatformWindow(); }
 
-CWnd* CWnd::FromHandle(HWND window) {
-    auto it = windowObjects().find(window);
-    return it == windowObjects().end() ? nullptr : it->second;
-}
-
 BOOL CWnd::CreatePlatformWindow(HWND ownerWindow) {
     m_hWnd = ::CreatePlatformWindow(&CWnd::dispatch, &CWnd::preTranslate, this, ownerWindow);
     if (!m_hWnd) return FALSE;

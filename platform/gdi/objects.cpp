@@ -262,7 +262,6 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
     return std::exchange(dc->textColor, color);
 }
 
-COLORREF GetTextColor(HDC dc) { return dc ? dc->textColor : CLR_INVALID; }
 
 int SetBkMode(HDC dc, int mode) {
     if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;

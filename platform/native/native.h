@@ -1,6 +1,6 @@
 // The driver: what the service stand-ins that need the system (user, gdi,
-// dsound, imaging, testing) ask of Qt Gui and Widgets, X11, xcb, Wayland and
-// OpenAL. Only files in platform/native/ include those; the services talk to
+// dsound, imaging, testing) ask of Qt Gui and Widgets, X11, xcb, Wayland,
+// PulseAudio and OpenAL. Only files in platform/native/ include those; the services talk to
 // the system through this header, which knows no Windows value but the basic
 // types.
 //
@@ -40,10 +40,11 @@ namespace platform::native {
 // ---- Application and event loop ----
 
 // Runs body with the application object alive and returns its result. The
-// display backend is X11 when an X server is reachable, else native Wayland
-// where Qt's plugin is installed, unless the user chose one (QT_QPA_PLATFORM,
-// -platform); with neither it says so on standard error and returns 1, as it
-// does, without running body, on a screen of fewer than 15 bits of colour.
+// display backend is the user's choice (QT_QPA_PLATFORM, -platform); else
+// native Wayland where a compositor answers and offers the layer shell, else
+// X11 where an X server is reachable, else a plain Wayland window; with none
+// it says so on standard error and returns 1, as it does, without running
+// body, on a screen of fewer than 15 bits of colour.
 int WithApplication(int& argc, char** argv, const std::function<int()>& body);
 // Creates a headless application object for tests unless one exists; it lives
 // as long as the process.

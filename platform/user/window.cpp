@@ -266,12 +266,6 @@ LONG SetWindowLongA(HWND window, int index, LONG value) {
     return static_cast<LONG>(previous);
 }
 
-LONG GetWindowLongA(HWND window, int index) {
-    if (!IsWindow(window)) return 0;
-    if (index == GWL_STYLE) return static_cast<LONG>(window->style | (IsWindowVisible(window) ? WS_VISIBLE : 0));
-    return index == GWL_EXSTYLE ? static_cast<LONG>(window->exStyle) : 0;
-}
-
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     if (!IsWindow(window)) return FALSE;
     if (window->isControl()) return platform::PlaceControl(window, insertAfter, x, y, cx, cy, flags);

@@ -33,8 +33,7 @@ struct Wave {
 };
 
 Wave readWave(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string b = e2e::readFile(path);
     auto u16 = [&](std::size_t at) {
         return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
                static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
@@ -225,9 +224,8 @@ protected:
             windows(readWave(recording->path()), [](const double* samples, std::size_t count) {
                 return std::accumulate(samples, samples + count, 0.0) / count;
             });
-        const auto offset = std::max_element(means.begin(), means.end(), [](double a, double b) {
-            return std::abs(a) < std::abs(b);
-        });
+        const auto offset =
+            std::max_element(means.begin(), means.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
         ASSERT_NE(offset, means.end()) << "nothing recorded";
         EXPECT_LT(std::abs(*offset), 0.05) << "at " << (offset - means.begin()) / 20.0 << " s of the recording";
     }

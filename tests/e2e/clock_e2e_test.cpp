@@ -362,8 +362,7 @@ TEST_F(RunningClock, WithoutItsNameTheClockHasNoTitleAndKeepsItsSettingsUnderIts
     EXPECT_EQ(clock.property("_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \n");
     run("sleep 0.5");
     closeWithEsc(clock);
-    std::ifstream settings(user.config() + "/Quenbrak/velomire.conf");
-    const std::string contents((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    const std::string contents = e2e::readFile(user.config() + "/Quenbrak/velomire.conf");
     EXPECT_NE(contents.find("\nSound=1\n"), std::string::npos) << contents;
     EXPECT_FALSE(std::filesystem::exists(user.settingsPath()));
 }

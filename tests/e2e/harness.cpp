@@ -15,14 +15,9 @@
 #include <stdexcept>
 #include <thread>
 
-namespace e2e {
+#include "../support/bmp_file.h"
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+namespace e2e {
 
 pid_t spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
             const std::string& directory, const std::string& log, int keepFd) {
@@ -123,10 +118,6 @@ std::uint32_t le32(const std::string& b, std::size_t at) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 
-void put32(std::string& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 }  // namespace
 
 Bitmap readBmp(const std::string& path) {
@@ -154,29 +145,13 @@ Bitmap readBmp(const std::string& path) {
 }
 
 void writeBmp(const std::string& path, const Bitmap& bitmap) {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(bitmap.width) * 3 + 3) / 4 * 4;
-    const std::uint32_t size = stride * static_cast<std::uint32_t>(bitmap.height);
-    std::string b = "BM";
-    put32(b, 54 + size);
-    put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, static_cast<std::uint32_t>(bitmap.width));
-    put32(b, static_cast<std::uint32_t>(bitmap.height));
-    put32(b, 1 | (24 << 16));
-    for (int i = 0; i < 6; ++i) put32(b, 0);
-    for (int y = bitmap.height - 1; y >= 0; --y) {
-        std::string row;
-        for (int x = 0; x < bitmap.width; ++x) {
-            const Rgb c = bitmap.at(x, y);
-            row += static_cast<char>(c.b);
-            row += static_cast<char>(c.g);
-            row += static_cast<char>(c.r);
-        }
-        row.resize(stride, '\0');
-        b += row;
-    }
-    std::ofstream(path, std::ios::binary) << b;
+    BmpLayout layout;
+    layout.width = bitmap.width;
+    layout.height = bitmap.height;
+    std::vector<std::uint32_t> values;
+    for (const Rgb& c : bitmap.pixels) values.push_back(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
+    layout.pixelData = PackRows(layout, values);
+    std::ofstream(path, std::ios::binary) << MakeBmp(layout);
 }
 
 Display::Display(const std::string& screen) {

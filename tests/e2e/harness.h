@@ -16,13 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "../support/files.h"
+
 namespace e2e {
 
 // Runs a shell command line on the given display; returns its standard output.
 std::string run(const std::string& command, int* exitCode = nullptr);
 
-// The whole file; empty when it cannot be read.
-std::string readFile(const std::string& path);
+using test_support::readFile;
 
 // Runs the command after it as the unprivileged user the compositors run as
 // (sway refuses root).

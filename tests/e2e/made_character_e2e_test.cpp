@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "../unit/picture_fixtures.h"
+#include "../support/picture_fixtures.h"
 #include "clock_fixture.h"
 
 using namespace std::chrono_literals;

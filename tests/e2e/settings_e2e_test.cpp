@@ -1,8 +1,8 @@
 // The settings file as outside input: whatever stands there, the clock comes up
 // with its defaults and leaves it as it was; a lock held elsewhere never holds
 // up the close.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/not_a_settings_file.h"
 #include "clock_fixture.h"
 
 using namespace std::chrono_literals;
@@ -19,23 +20,8 @@ namespace {
 
 using RunningClock = e2e::ClockTest;
 
-struct NotASettingsFile {
-    const char* name;
-    void (*make)(const std::string& path);
-};
-
-void PrintTo(const NotASettingsFile& file, std::ostream* out) { *out << file.name; }
-
-// The kind, size and link target of what is at path, and a regular file's bytes.
-std::string Fingerprint(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return "missing";
-    std::ostringstream print;
-    print << status.st_mode << ':' << status.st_size;
-    if (S_ISLNK(status.st_mode)) print << ':' << std::filesystem::read_symlink(path).string();
-    if (S_ISREG(status.st_mode)) print << ':' << std::ifstream(path, std::ios::binary).rdbuf();
-    return print.str();
-}
+using test_support::Fingerprint;
+using test_support::NotASettingsFile;
 
 // Lines of the clock's output that name the path.
 int LinesNaming(const std::string& output, const std::string& path) {
@@ -58,18 +44,8 @@ TEST_P(SettingsPaths, GiveTheDefaultsOneLineAndAreLeftAsTheyWere) {
     EXPECT_EQ(Fingerprint(user.settingsPath()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clock, SettingsPaths,
-    ::testing::Values(
-        NotASettingsFile{"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-        NotASettingsFile{"LinkToDevZero",
-                         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
-        NotASettingsFile{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        NotASettingsFile{"FileOfTwoMebibytes",
-                         [](const std::string& path) {
-                             std::ofstream(path) << "[Settings]\nX=10\n;" << std::string(2 << 20, 'c') << "\n";
-                         }}),
-    [](const ::testing::TestParamInfo<NotASettingsFile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clock, SettingsPaths, ::testing::ValuesIn(test_support::kNotSettingsFiles),
+                         test_support::NotASettingsFileName);
 
 TEST_F(RunningClock, ALockHeldElsewhereForLongDoesNotHoldUpTheClose) {
     user.writeSettings("[Settings]\nX=10\nY=20\n");

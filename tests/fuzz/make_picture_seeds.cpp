@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/picture_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "platform/registry.h"
 #include "platform/registry/settings_file.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -48,10 +49,7 @@ const std::string& SettingsFile() {
     return file;
 }
 
-std::string Contents() {
-    std::ifstream in(SettingsFile(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Contents() { return test_support::readFile(SettingsFile()); }
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "picture_fixtures.h"
 #include "platform/testing.h"
 #include "test_support.h"
+#include "tests/support/picture_fixtures.h"
 #include "working_directory.h"
 
 namespace {

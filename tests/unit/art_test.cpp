@@ -15,13 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes readFile(const std::string& relative) {
-  std::ifstream in(std::filesystem::path(VELOMIRE_SOURCE_DIR) / relative, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string file = test_support::readFile(VELOMIRE_SOURCE_DIR "/" + relative);
+  return {file.begin(), file.end()};
 }
 
 std::uint32_t le16(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8; }

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/gdi/bitmap_file.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx_bmp_builder.h"
-#include "platform/gdi/bitmap_file.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/testing.h"
+#include "tests/support/bmp_file.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ TEST(BitmapFile, MalformedInputIsRefused) {
     ASSERT_TRUE(platform::DecodeBitmapFile(reinterpret_cast<const std::uint8_t*>(valid.data()), valid.size()));
 
     auto with = [](BmpLayout layout) {
-        if (layout.pixelData.empty() && layout.width > 0 && layout.width < 100 && layout.height > -100 && layout.height < 100)
+        if (layout.pixelData.empty() && layout.width > 0 && layout.width < 100 && layout.height > -100 &&
+            layout.height < 100)
             layout.pixelData = std::string(64, '\0');
         return MakeBmp(layout);
     };

@@ -19,9 +19,10 @@
 #include <vector>
 
 #include "clock/clock_dialog.h"
-#include "picture_fixtures.h"
 #include "platform/gdi.h"
 #include "platform/testing.h"
+#include "tests/support/files.h"
+#include "tests/support/picture_fixtures.h"
 #include "working_directory.h"
 
 namespace {
@@ -42,10 +43,7 @@ struct Strip {
     std::uint32_t key() const { return pixels[0]; }
 };
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::readFile;
 
 std::uint32_t le(const std::string& b, std::size_t at, int bytes) {
     std::uint32_t v = 0;
@@ -54,7 +52,7 @@ std::uint32_t le(const std::string& b, std::size_t at, int bytes) {
 }
 
 Strip readStrip(const std::string& path) {
-    const std::string b = contents(path);
+    const std::string b = readFile(path);
     Strip s;
     EXPECT_EQ(b.substr(0, 2), "BM");
     EXPECT_EQ(le(b, 28, 2), 24u) << "24 bits a pixel";
@@ -306,7 +304,7 @@ TEST_F(CharacterMaker, TheNameComesFromTheFileUnlessGivenAndMustComeBackFromTheF
 TEST_F(CharacterMaker, AnExistingNameIsReplacedOnlyWhenAskedAndThenItsOtherFilesGo) {
     const std::string two = write("two.gif", numberedGif({10, 10}));
     ASSERT_TRUE(make(two, "Owl"));
-    const std::string first = contents(cwd.userFolder() + "/pOwl02.bmp");
+    const std::string first = readFile(cwd.userFolder() + "/pOwl02.bmp");
     const MadeCharacter again = make(two, "Owl");
     EXPECT_TRUE(again) << "the same picture again changes nothing";
     EXPECT_TRUE(again.unchanged);
@@ -316,7 +314,7 @@ TEST_F(CharacterMaker, AnExistingNameIsReplacedOnlyWhenAskedAndThenItsOtherFiles
     EXPECT_EQ(refused.refusal, CharacterRefusal::NameTaken);
     EXPECT_EQ(refused.path, cwd.userFolder() + "/pOwl02.bmp");
     EXPECT_EQ(userFiles(), (std::set<std::string>{"pOwl02.bmp"}));
-    EXPECT_EQ(contents(cwd.userFolder() + "/pOwl02.bmp"), first);
+    EXPECT_EQ(readFile(cwd.userFolder() + "/pOwl02.bmp"), first);
 
     WorkingDirectory::writeInto(cwd.userFolder(), "powl09.bmp", "older");
     WorkingDirectory::writeInto(cwd.userFolder(), "pOwlet02.bmp", "another character");
@@ -343,7 +341,7 @@ TEST_F(CharacterMaker, WhatCannotBeMadeIsRefusedAndNothingIsWritten) {
         {"a folder", cwd.path("folder.gif"), CharacterRefusal::Unreadable},
         {"an empty file", write("empty.png", ""), CharacterRefusal::EmptyFile},
         {"a text", write("notes.txt", "Dear diary,\nno picture here.\n"), CharacterRefusal::Unsupported},
-        {"a bitmap", write("old.bmp", contents(VELOMIRE_SOURCE_DIR "/res/bitmap129.bmp")),
+        {"a bitmap", write("old.bmp", readFile(VELOMIRE_SOURCE_DIR "/res/bitmap129.bmp")),
          CharacterRefusal::Unsupported},
         {"a file over 64 MiB", cwd.path("huge.png"), CharacterRefusal::TooBig},
         {"a picture wider than 16384", write("wide.png", fixtures::Png(Image(16385, 1, kRed))),

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "picture_fixtures.h"
 #include "platform/native/native.h"
 #include "platform/testing.h"
+#include "tests/support/picture_fixtures.h"
 #include "working_directory.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/testing.h"
 #include "res/resource_ids.h"
 #include "test_support.h"
+#include "tests/support/bmp_file.h"
 #include "working_directory.h"
 
 namespace {
@@ -20,26 +21,8 @@ namespace {
 using test_support::ScopedVariable;
 using test_support::WorkingDirectory;
 
-void PutLittleEndian(std::string& out, unsigned value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A black 24-bit bitmap.
-std::string Bitmap(int width, int height) {
-    const unsigned stride = (static_cast<unsigned>(width) * 3 + 3) & ~3u;
-    const unsigned pixelBytes = stride * static_cast<unsigned>(height);
-    std::string file = "BM";
-    PutLittleEndian(file, 54 + pixelBytes, 4);
-    PutLittleEndian(file, 0, 4);
-    PutLittleEndian(file, 54, 4);
-    PutLittleEndian(file, 40, 4);
-    PutLittleEndian(file, static_cast<unsigned>(width), 4);
-    PutLittleEndian(file, static_cast<unsigned>(height), 4);
-    PutLittleEndian(file, 1, 2);
-    PutLittleEndian(file, 24, 2);
-    for (int field = 0; field < 6; ++field) PutLittleEndian(file, 0, 4);
-    return file + std::string(pixelBytes, '\0');
-}
+std::string Bitmap(int width, int height) { return MakeSolidBmp(width, height, '\0'); }
 
 std::vector<std::string> Entries(const CStringList& list) {
     std::vector<std::string> entries;
@@ -56,12 +39,12 @@ TEST(CharacterPaths, NameAndFramesComeFromTheFileName) {
         {"/home/user/pCat05.bmp", "Cat", 5},
         {"/x/PDOG12.BMP", "DOG", 12},
         {"/x.y/pLong Name99.bmp", "Long Name", 99},
-        {"pCat05.bmp", "Cat", 5},      // without "/" only the first character goes
-        {"/pCat07.bmp", "Cat", 7},     // a file in the root directory
+        {"pCat05.bmp", "Cat", 5},   // without "/" only the first character goes
+        {"/pCat07.bmp", "Cat", 7},  // a file in the root directory
         {"/x/pA01.bmp", "A", 1},
-        {"/x/p01.bmp", "", 1},         // nothing left between "p" and the digits
-        {"noextension", "", 0},        // no "." at all: nothing read before the text
-        {"a.bmp", "", 0},              // no room for two digits before the "."
+        {"/x/p01.bmp", "", 1},   // nothing left between "p" and the digits
+        {"noextension", "", 0},  // no "." at all: nothing read before the text
+        {"a.bmp", "", 0},        // no room for two digits before the "."
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ClockDialog::CharacterNameFromPath(c.path), c.name) << c.path;
@@ -82,15 +65,15 @@ TEST(SortStringList, SortsAscendingWithoutRegardToCase) {
     for (const char* text : {"/d/pЯблоко01.bmp", "/d/pарбуз01.bmp", "/d/PZ01.bmp", "/d/pАист01.bmp"})
         unicode.AddTail(text);
     ClockDialog::SortStringList(unicode);
-    EXPECT_EQ(Entries(unicode), (std::vector<std::string>{"/d/PZ01.bmp", "/d/pАист01.bmp", "/d/pарбуз01.bmp",
-                                                          "/d/pЯблоко01.bmp"}))
+    EXPECT_EQ(Entries(unicode),
+              (std::vector<std::string>{"/d/PZ01.bmp", "/d/pАист01.bmp", "/d/pарбуз01.bmp", "/d/pЯблоко01.bmp"}))
         << "case is ignored beyond ASCII too";
 
     CStringList folders;
     for (const char* text : {"/a/pZed01.bmp", "/z/pCat05.bmp", "/m/pant03.bmp", "pDog01.bmp"}) folders.AddTail(text);
     ClockDialog::SortStringList(folders);
-    EXPECT_EQ(Entries(folders), (std::vector<std::string>{"/m/pant03.bmp", "/z/pCat05.bmp", "pDog01.bmp",
-                                                          "/a/pZed01.bmp"}))
+    EXPECT_EQ(Entries(folders),
+              (std::vector<std::string>{"/m/pant03.bmp", "/z/pCat05.bmp", "pDog01.bmp", "/a/pZed01.bmp"}))
         << "by file name, whatever the folder";
 
     CStringList empty;
@@ -105,23 +88,27 @@ TEST(CharacterFolders, AreTheCurrentDirectoryTheUsersDataFolderAndTheSharedOnes)
         const char* dataDirs;
         std::vector<std::string> expected;
     } cases[] = {
-        {"/d/home", "/d/one:/d/two",
+        {"/d/home",
+         "/d/one:/d/two",
          {"", "/d/home/velomire/characters", "/d/one/velomire/characters", "/d/two/velomire/characters"}},
-        {"relative", "relative::/d/one",
+        {"relative",
+         "relative::/d/one",
          {"", home + "/.local/share/velomire/characters", "/d/one/velomire/characters"}},
-        {nullptr, nullptr,
+        {nullptr,
+         nullptr,
          {"", home + "/.local/share/velomire/characters", "/usr/local/share/velomire/characters",
           "/usr/share/velomire/characters"}},
-        {"/d/home", "", {"", "/d/home/velomire/characters", "/usr/local/share/velomire/characters",
-                         "/usr/share/velomire/characters"}},
+        {"/d/home",
+         "",
+         {"", "/d/home/velomire/characters", "/usr/local/share/velomire/characters", "/usr/share/velomire/characters"}},
     };
     for (const Case& c : cases) {
         ScopedVariable dataHome("XDG_DATA_HOME", c.dataHome);
         ScopedVariable dataDirs("XDG_DATA_DIRS", c.dataDirs);
         CStringList folders;
         ClockDialog::CharacterFolders(folders);
-        EXPECT_EQ(Entries(folders), c.expected) << (c.dataHome ? c.dataHome : "(unset)") << " "
-                                                << (c.dataDirs ? c.dataDirs : "(unset)");
+        EXPECT_EQ(Entries(folders), c.expected)
+            << (c.dataHome ? c.dataHome : "(unset)") << " " << (c.dataDirs ? c.dataDirs : "(unset)");
     }
 }
 
@@ -223,7 +210,8 @@ TEST_F(Characters, TheHundredAreTakenFolderByFolder) {
         expected.push_back(cwd.path(name));
     }
     for (int i = 0; i < 60; ++i) {
-        const std::string path = WorkingDirectory::writeInto(cwd.userFolder(), "pA" + std::to_string(100 + i) + "x01.bmp");
+        const std::string path =
+            WorkingDirectory::writeInto(cwd.userFolder(), "pA" + std::to_string(100 + i) + "x01.bmp");
         if (i < 40) expected.insert(expected.begin() + i, path);
     }
     WorkingDirectory::writeInto(cwd.sharedFolder(1), "pA000x01.bmp");

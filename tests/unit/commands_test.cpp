@@ -17,18 +17,14 @@
 #include "platform/shell_link.h"
 #include "res/resource_ids.h"
 #include "test_support.h"
+#include "tests/support/files.h"
 #include "working_directory.h"
 
 namespace {
 
 using test_support::WorkingDirectory;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test_support::readFile;
 
 TEST(Commands, TheChimeSwitchTogglesAndAnyNonZeroStartBecomesOff) {
     platform::testing::StartGuiForTests();

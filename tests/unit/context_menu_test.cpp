@@ -6,14 +6,16 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "gfx_bmp_builder.h"
 #include "menu_lines.h"
+#include "platform/menu.h"
 #include "res/resource_ids.h"
 #include "test_support.h"
+#include "tests/support/bmp_file.h"
 #include "working_directory.h"
 
 namespace {
@@ -156,6 +158,34 @@ TEST(ClockMenu, TheDateAndTimeItemIsTheDefaultItem) {
         ASSERT_FALSE(menu.top.empty());
         EXPECT_EQ(menu.top[0], "32784 Настройка даты/времени");
     });
+}
+
+// Every item of the menu's top level, a command or a submenu of commands, has
+// its row in the command table, in the menu's order, so that each gets its
+// picture and its handler; a row's range is the whole of its submenu.
+TEST(ClockCommands, EveryItemOfTheMenuHasItsRowInTheMenusOrder) {
+    const std::span<const ClockDialog::Command> commands = ClockDialog::Commands();
+    const HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCE(IDR_CONTEXT_MENU));
+    const HMENU popup = GetSubMenu(bar, 0);
+    std::size_t row = 0;
+    for (int position = 0; position < GetMenuItemCount(popup); ++position) {
+        const HMENU submenu = GetSubMenu(popup, position);
+        if (!submenu && GetMenuItemID(popup, position) == 0) continue;
+        ASSERT_LT(row, commands.size()) << "no row for the item at " << position;
+        const ClockDialog::Command& command = commands[row++];
+        EXPECT_EQ(submenu != nullptr, command.rangeHandler != nullptr) << position;
+        EXPECT_EQ(command.handler == nullptr, command.rangeHandler != nullptr) << position << ": one handler";
+        const UINT first = submenu ? GetMenuItemID(submenu, 0) : GetMenuItemID(popup, position);
+        EXPECT_EQ(command.first, first) << position;
+        for (int i = 0; submenu && i < GetMenuItemCount(submenu); ++i) {
+            const UINT id = GetMenuItemID(submenu, i);
+            if (id != 0) {
+                EXPECT_TRUE(id >= command.first && id <= command.last) << id;
+            }
+        }
+    }
+    EXPECT_EQ(row, commands.size());
+    DestroyMenu(bar);
 }
 
 // The start-at-log-on command twice in a row, its check mark read from the

@@ -9,10 +9,10 @@
 
 #include "engine/dxscreen.h"
 #include "engine/dxsprite.h"
-#include "gfx_bmp_builder.h"
 #include "platform/ddraw_testing.h"
 #include "platform/gdi/pixels.h"
 #include "platform/testing.h"
+#include "tests/support/bmp_file.h"
 #include "window_pixels.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // statics) run in a child process of the test binary.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "riff_fixture.h"
+#include "tests/support/files.h"
 
 extern char** environ;
 
@@ -72,9 +73,9 @@ inline std::string Run(std::string config, const std::function<void(const std::s
     EXPECT_EQ(spawned, 0);
     int status = 0;
     if (spawned == 0) waitpid(child, &status, 0);
-    const std::string errors = riff::ReadFile(errorFile);
+    const std::string errors = test_support::readFile(errorFile);
     EXPECT_TRUE(spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child failed; its stderr:\n"
-                                                                                 << errors;
+                                                                               << errors;
     return errors;
 }
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "picture_fixtures.h"
 #include "platform/imaging.h"
+#include "tests/support/picture_fixtures.h"
 #include "working_directory.h"
 
 namespace {

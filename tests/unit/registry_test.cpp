@@ -1,11 +1,12 @@
 // The registry over the per-user settings file: opening without creating, value
 // types, writing atomically and under the settings lock.
-#include <gtest/gtest.h>
+#include "platform/registry.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +20,9 @@
 #include <set>
 #include <utility>
 
-#include "platform/registry.h"
 #include "platform/shell/xdg.h"
 #include "test_support.h"
+#include "tests/support/not_a_settings_file.h"
 
 namespace {
 
@@ -90,8 +91,9 @@ TEST(Registry, QueryReportsSizeFirstAndRefusesASmallBuffer) {
 
 TEST(Registry, TextThatLooksLikeAnotherTypeRoundTripsAsText) {
     ConfigHome home;
-    const std::string texts[] = {"plain", " 100", "", "dword:00000001", "hex:01", "hex(2):41,00", "\"quoted\"",
-                                 "two\nlines\r", "back\\slash", "Кот"};
+    const std::string texts[] = {"plain",       " 100",         "",           "dword:00000001",
+                                 "hex:01",      "hex(2):41,00", "\"quoted\"", "two\nlines\r",
+                                 "back\\slash", "Кот"};
     int i = 0;
     for (const std::string& text : texts) {
         const std::string name = "V" + std::to_string(i++);
@@ -198,8 +200,8 @@ TEST(Registry, TheNextWriterRemovesTemporaryFilesAKilledWriterLeft) {
     ConfigHome home;
     home.writeSettings("[Settings]\nX=1\n");
     const std::string folder = home.dir() + "/Quenbrak/";
-    for (const char* name : {"Velomire.conf.Ab12Cd", "Velomire.conf.zzzzzz", "Velomire.conf.bak", "Velomire.conf.a-b_cd",
-                             "Other.conf.Ab12Cd"})
+    for (const char* name : {"Velomire.conf.Ab12Cd", "Velomire.conf.zzzzzz", "Velomire.conf.bak",
+                             "Velomire.conf.a-b_cd", "Other.conf.Ab12Cd"})
         std::ofstream(folder + name) << "x";
     ASSERT_EQ(setText("X", "2"), ERROR_SUCCESS);
     std::set<std::string> names;
@@ -215,12 +217,9 @@ TEST(XdgConfigHome, ComesFromTheEnvironmentElseTheUsersHome) {
         const char* home;
         std::string expected;
     } cases[] = {
-        {"/x/config", "/h", "/x/config"},
-        {"relative", "/h", "/h/.config"},
-        {nullptr, "/h", "/h/.config"},
-        {nullptr, nullptr, userHome + "/.config"},
-        {"", "", userHome + "/.config"},
-        {nullptr, "relative", userHome + "/.config"},
+        {"/x/config", "/h", "/x/config"}, {"relative", "/h", "/h/.config"},
+        {nullptr, "/h", "/h/.config"},    {nullptr, nullptr, userHome + "/.config"},
+        {"", "", userHome + "/.config"},  {nullptr, "relative", userHome + "/.config"},
     };
     for (const Case& c : cases) {
         ScopedVariable xdg("XDG_CONFIG_HOME", c.xdg);
@@ -244,7 +243,8 @@ std::pair<bool, std::string> AsAnotherUser(bool (*body)()) {
     ::close(pipeFds[1]);
     std::string said;
     char buffer[256];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -274,7 +274,8 @@ void writeSet(int id) {
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kSection, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     for (const char* name : {"X", "Y", "Person", "Sound"})
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), static_cast<DWORD>(v.size() + 1));
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                       static_cast<DWORD>(v.size() + 1));
     RegCloseKey(key);
 }
 
@@ -315,21 +316,8 @@ TEST(Registry, AWriterKilledMidwayNeverLeavesAPartialFile) {
     }
 }
 
-// What stands where the settings file should be, and how to tell it is untouched.
-struct NotASettingsFile {
-    const char* name;
-    void (*make)(const std::string& path);
-};
-
-void PrintTo(const NotASettingsFile& file, std::ostream* out) { *out << file.name; }
-
-std::string Fingerprint(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return "missing";
-    std::string print = std::to_string(status.st_mode) + ":" + std::to_string(status.st_size);
-    if (S_ISLNK(status.st_mode)) print += ":" + std::filesystem::read_symlink(path).string();
-    return print;
-}
+using test_support::Fingerprint;
+using test_support::NotASettingsFile;
 
 class SettingsThatAreNotAPlainFile : public ::testing::TestWithParam<NotASettingsFile> {};
 
@@ -344,20 +332,8 @@ TEST_P(SettingsThatAreNotAPlainFile, ReadAsNoKeyAndAreNeverWritten) {
     EXPECT_EQ(Fingerprint(home.settingsPath()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Registry, SettingsThatAreNotAPlainFile,
-    ::testing::Values(
-        NotASettingsFile{"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-        NotASettingsFile{"LinkToDevZero",
-                         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
-        NotASettingsFile{"LinkToDevNull",
-                         [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
-        NotASettingsFile{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        NotASettingsFile{"FileOverOneMebibyte",
-                         [](const std::string& path) {
-                             std::ofstream(path) << "[Settings]\nX=1\n;" << std::string(1 << 20, 'c') << "\n";
-                         }}),
-    [](const ::testing::TestParamInfo<NotASettingsFile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Registry, SettingsThatAreNotAPlainFile, ::testing::ValuesIn(test_support::kNotSettingsFiles),
+                         test_support::NotASettingsFileName);
 
 // A child that holds the settings lock until it is killed.
 pid_t HoldLockElsewhere(const std::string& settings) {
@@ -418,15 +394,17 @@ TEST_P(SettingsThatCannotBeWritten, SayWhyInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, SettingsThatCannotBeWritten,
-    ::testing::Values(
-        UnwritableSettings{"ALinkIntoAFolderThatIsGone",
-                           [](const ConfigHome& home) {
-                               std::filesystem::create_symlink(home.dir() + "/gone/Velomire.conf", home.settingsPath());
-                           },
-                           "No such file or directory"},
-        UnwritableSettings{"ALockThatIsAFolder",
-                           [](const ConfigHome& home) { std::filesystem::create_directory(home.settingsPath() + ".lock"); },
-                           "Is a directory"}),
+    ::testing::Values(UnwritableSettings{"ALinkIntoAFolderThatIsGone",
+                                         [](const ConfigHome& home) {
+                                             std::filesystem::create_symlink(home.dir() + "/gone/Velomire.conf",
+                                                                             home.settingsPath());
+                                         },
+                                         "No such file or directory"},
+                      UnwritableSettings{"ALockThatIsAFolder",
+                                         [](const ConfigHome& home) {
+                                             std::filesystem::create_directory(home.settingsPath() + ".lock");
+                                         },
+                                         "Is a directory"}),
     [](const ::testing::TestParamInfo<UnwritableSettings>& info) { return std::string(info.param.name); });
 
 // A folder the user may not write in is no other program's lock.

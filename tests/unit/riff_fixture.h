@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/bytes.h"
+
 namespace riff {
 
-inline std::string U16(unsigned value) { return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)}; }
-inline std::string U32(std::uint32_t value) { return U16(value & 0xFFFF) + U16(value >> 16); }
+inline std::string U16(unsigned value) { return test_support::LittleEndian(value, 2); }
+inline std::string U32(std::uint32_t value) { return test_support::LittleEndian(value, 4); }
 
 // A chunk whose header gives `declaredSize` whatever data follows; a pad byte
 // follows complete odd-sized data.
@@ -63,11 +65,6 @@ public:
 private:
     std::filesystem::path m_path;
 };
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline std::size_t OpenDescriptorCount() {
     std::size_t count = 0;

@@ -15,6 +15,7 @@
 #include "clock/clock_dialog.h"
 #include "clock/start_place.h"
 #include "test_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -211,8 +212,7 @@ TEST_F(ClockDialogSettings, WithoutTheApplicationNameTheSettingsFileIsNamedAfter
         dialog.DoModal();
     }
     platform::testing::ClearResourceOverrides();
-    std::ifstream in(home.dir() + "/Quenbrak/velomire_tests.conf");
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string contents = test_support::readFile(home.dir() + "/Quenbrak/velomire_tests.conf");
     EXPECT_NE(contents.find("X="), std::string::npos) << contents;
     EXPECT_NE(contents.find("Sound=1"), std::string::npos) << contents;
     EXPECT_FALSE(std::filesystem::exists(home.settingsPath()));

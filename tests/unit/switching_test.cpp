@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "gfx_bmp_builder.h"
 #include "res/resource_ids.h"
 #include "test_support.h"
+#include "tests/support/bmp_file.h"
 #include "working_directory.h"
 
 namespace {

@@ -1,9 +1,11 @@
-// Builds small BMP files for the graphics tests.
+// Builds BMP files for the tests and the benchmarks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "bytes.h"
 
 struct BmpLayout {
     int width = 1;
@@ -15,39 +17,35 @@ struct BmpLayout {
     std::string pixelData;               // as stored in the file
 };
 
-inline void PutLE(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 inline std::string MakeBmp(const BmpLayout& layout) {
     std::string info;
-    PutLE(info, 40, 4);
-    PutLE(info, static_cast<std::uint32_t>(layout.width), 4);
-    PutLE(info, static_cast<std::uint32_t>(layout.height), 4);
-    PutLE(info, 1, 2);
-    PutLE(info, static_cast<std::uint32_t>(layout.bitsPerPixel), 2);
-    PutLE(info, layout.compression, 4);
-    PutLE(info, static_cast<std::uint32_t>(layout.pixelData.size()), 4);
-    PutLE(info, 2835, 4);
-    PutLE(info, 2835, 4);
-    PutLE(info, static_cast<std::uint32_t>(layout.palette.size()), 4);
-    PutLE(info, 0, 4);
-    for (std::uint32_t m : layout.masks) PutLE(info, m, 4);
-    for (std::uint32_t c : layout.palette) PutLE(info, c, 4);
+    test_support::PutLittleEndian(info, 40, 4);
+    test_support::PutLittleEndian(info, static_cast<std::uint32_t>(layout.width), 4);
+    test_support::PutLittleEndian(info, static_cast<std::uint32_t>(layout.height), 4);
+    test_support::PutLittleEndian(info, 1, 2);
+    test_support::PutLittleEndian(info, static_cast<std::uint32_t>(layout.bitsPerPixel), 2);
+    test_support::PutLittleEndian(info, layout.compression, 4);
+    test_support::PutLittleEndian(info, static_cast<std::uint32_t>(layout.pixelData.size()), 4);
+    test_support::PutLittleEndian(info, 2835, 4);
+    test_support::PutLittleEndian(info, 2835, 4);
+    test_support::PutLittleEndian(info, static_cast<std::uint32_t>(layout.palette.size()), 4);
+    test_support::PutLittleEndian(info, 0, 4);
+    for (std::uint32_t m : layout.masks) test_support::PutLittleEndian(info, m, 4);
+    for (std::uint32_t c : layout.palette) test_support::PutLittleEndian(info, c, 4);
     std::string file = "BM";
-    PutLE(file, static_cast<std::uint32_t>(14 + info.size() + layout.pixelData.size()), 4);
-    PutLE(file, 0, 4);
-    PutLE(file, static_cast<std::uint32_t>(14 + info.size()), 4);
+    test_support::PutLittleEndian(file, static_cast<std::uint32_t>(14 + info.size() + layout.pixelData.size()), 4);
+    test_support::PutLittleEndian(file, 0, 4);
+    test_support::PutLittleEndian(file, static_cast<std::uint32_t>(14 + info.size()), 4);
     return file + info + layout.pixelData;
 }
 
 // A 24-bit bitmap of one grey, as a character strip of any frame count.
-inline std::string MakeSolidBmp(int width, int height) {
+inline std::string MakeSolidBmp(int width, int height, char grey = '\x40') {
     BmpLayout layout;
     layout.width = width;
     layout.height = height;
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-    layout.pixelData.assign(stride * static_cast<std::size_t>(height), '\x40');
+    layout.pixelData.assign(stride * static_cast<std::size_t>(height), grey);
     return MakeBmp(layout);
 }
 

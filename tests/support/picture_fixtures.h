@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "bytes.h"
+
 namespace fixtures {
 
 // 0xAARRGGBB, alpha not premultiplied.
@@ -26,10 +28,7 @@ struct Image {
     }
 };
 
-inline void put16(std::string& out, unsigned value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
+inline void put16(std::string& out, unsigned value) { test_support::PutLittleEndian(out, value, 2); }
 
 inline void put32be(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
@@ -198,9 +197,7 @@ inline std::string AnimatedPng(const Image& image) {
 
 // An animated WebP whose canvas is as large as it claims, its one frame tiny.
 inline std::string WebPClaiming(int width, int height) {
-    const auto put24 = [](std::string& out, unsigned value) {
-        for (int shift = 0; shift < 24; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-    };
+    const auto put24 = [](std::string& out, unsigned value) { test_support::PutLittleEndian(out, value, 3); };
     std::string canvas = {0x02, 0, 0, 0};
     put24(canvas, static_cast<unsigned>(width - 1));
     put24(canvas, static_cast<unsigned>(height - 1));
@@ -213,11 +210,11 @@ inline std::string WebPClaiming(int width, int height) {
          {std::pair<std::string, std::string>{"VP8X", canvas}, {"ANIM", std::string(6, '\0')}, {"ANMF", frame}}) {
         chunks += name;
         const auto length = static_cast<unsigned>(data.size());
-        chunks += {static_cast<char>(length), static_cast<char>(length >> 8), 0, 0};
+        chunks += test_support::LittleEndian(length, 4);
         chunks += data + std::string(length % 2, '\0');
     }
     const auto length = static_cast<unsigned>(chunks.size());
-    return "RIFF" + std::string{static_cast<char>(length), static_cast<char>(length >> 8), 0, 0} + chunks;
+    return "RIFF" + test_support::LittleEndian(length, 4) + chunks;
 }
 
 }  // namespace fixtures
