@@ -223,8 +223,15 @@ TEST_F(OnGnome, TheToolTipShowsBelowTheRestingPointer) {
     EXPECT_NEAR(shown->frame.x, 375, 40);
     EXPECT_GT(shown->frame.y, 275);
     EXPECT_LT(shown->frame.y, 275 + 60);
-    const e2e::Picture seen = shell->capture({shown->frame.x, shown->frame.y, shown->frame.width, shown->frame.height});
-    EXPECT_FALSE(isBackground(seen.at(seen.width() / 2, seen.height() / 2))) << "the tip not on the screen";
+    // mutter lists a window once it is mapped, which may be before its first picture.
+    EXPECT_TRUE(e2e::eventually(
+        [&] {
+            const e2e::Picture seen =
+                shell->capture({shown->frame.x, shown->frame.y, shown->frame.width, shown->frame.height});
+            return !isBackground(seen.at(seen.width() / 2, seen.height() / 2));
+        },
+        2s))
+        << "the tip not on the screen";
     EXPECT_EQ(shown->transientFor, "Velomire");
     EXPECT_EQ(e2e::placeAtTheEnd(*clock, user), (Place{"300", "200"}));
     expectNoOwnerRejected();
