@@ -96,7 +96,9 @@ KWin::KWin() {
 
 KWin::~KWin() {
     stop(m_pid);
-    std::filesystem::remove_all(m_root);
+    // The compositor's session may still be taking its own files away.
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
 }
 
 std::map<std::string, std::string> KWin::clientEnvironment() const {

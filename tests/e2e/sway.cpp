@@ -46,7 +46,9 @@ Sway::Sway(int outputs) {
 
 Sway::~Sway() {
     stop(m_pid);
-    std::filesystem::remove_all(m_root);
+    // The compositor's session may still be taking its own files away.
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
 }
 
 std::string Sway::socket() const {
