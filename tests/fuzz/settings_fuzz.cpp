@@ -44,6 +44,8 @@ const std::string& SettingsFile() {
             std::filesystem::remove_all(g_folder, error);
         });
         ::setenv("XDG_CONFIG_HOME", g_folder.c_str(), 1);
+        // Made at once, so that the first input is on disk before it is read.
+        std::filesystem::create_directory(g_folder + "/Quenbrak");
         return g_folder + "/Quenbrak/Velomire.conf";
     }();
     return file;
@@ -136,9 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values["Fuzzed text"] = {REG_SZ, text.substr(0, text.find('\0')) + '\0'};
     values["Fuzzed bytes"] = {REG_BINARY, text.substr(0, 64)};
     names.insert(names.end(), {"Fuzzed text", "Fuzzed bytes"});
-    // A text is kept with its terminating NUL, given or not.
+    // A text written is kept with its terminating NUL, given or not; one whose
+    // name cannot be written stays as it was read.
     for (auto& [name, value] : values)
-        if (value.type == REG_SZ && (value.bytes.empty() || value.bytes.back() != '\0')) value.bytes += '\0';
+        if (value.type == REG_SZ && platform::ValidValueName(name) &&
+            (value.bytes.empty() || value.bytes.back() != '\0'))
+            value.bytes += '\0';
     Write(values);
     const std::string written = Contents();
     Require(Read(names) == values);
