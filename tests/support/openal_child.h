@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "riff_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/riff_fixture.h"
 
 extern char** environ;
 

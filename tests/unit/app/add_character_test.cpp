@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/testing.h"
-#include "test_support.h"
 #include "tests/support/picture_fixtures.h"
-#include "working_directory.h"
+#include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

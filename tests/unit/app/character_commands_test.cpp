@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/testing.h"
-#include "working_directory.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "clock/clock_dialog.h"
 #include "clock/start_place.h"
-#include "test_support.h"
 #include "tests/support/files.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

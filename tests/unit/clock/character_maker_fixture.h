@@ -17,7 +17,7 @@
 #include "platform/testing.h"
 #include "tests/support/files.h"
 #include "tests/support/picture_fixtures.h"
-#include "working_directory.h"
+#include "tests/support/working_directory.h"
 
 namespace character_maker_test {
 

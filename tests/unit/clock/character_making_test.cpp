@@ -14,7 +14,7 @@
 #include "platform/native/native.h"
 #include "platform/testing.h"
 #include "tests/support/picture_fixtures.h"
-#include "working_directory.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

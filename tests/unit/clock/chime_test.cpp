@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "openal_child.h"
-#include "test_support.h"
+#include "tests/support/openal_child.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

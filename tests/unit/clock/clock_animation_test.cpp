@@ -11,7 +11,7 @@
 
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

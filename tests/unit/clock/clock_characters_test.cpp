@@ -12,9 +12,9 @@
 #include "platform/gdi.h"
 #include "platform/testing.h"
 #include "res/resource_ids.h"
-#include "test_support.h"
 #include "tests/support/bmp_file.h"
-#include "working_directory.h"
+#include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

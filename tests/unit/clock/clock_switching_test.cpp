@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "res/resource_ids.h"
-#include "test_support.h"
 #include "tests/support/bmp_file.h"
-#include "working_directory.h"
+#include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "platform/shell.h"
 #include "platform/shell_link.h"
 #include "res/resource_ids.h"
-#include "test_support.h"
 #include "tests/support/files.h"
-#include "working_directory.h"
+#include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "menu_lines.h"
 #include "platform/menu.h"
 #include "res/resource_ids.h"
-#include "test_support.h"
 #include "tests/support/bmp_file.h"
-#include "working_directory.h"
+#include "tests/support/menu_lines.h"
+#include "tests/support/test_support.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "platform/testing.h"
 #include "res/help.h"
 #include "res/resource_ids.h"
-#include "test_support.h"
-#include "text_page.h"
+#include "tests/support/test_support.h"
+#include "tests/support/text_page.h"
 
 namespace {
 

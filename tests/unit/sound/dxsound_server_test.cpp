@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "../e2e/silent_server.h"
-#include "riff_fixture.h"
 #include "sound/dxsound.h"
-#include "test_support.h"
+#include "tests/e2e/silent_server.h"
+#include "tests/support/riff_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "platform/kernel.h"
 #include "platform/testing.h"
-#include "openal_child.h"
-#include "riff_fixture.h"
+#include "tests/support/openal_child.h"
+#include "tests/support/riff_fixture.h"
 #include "sound/wave.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 using riff::Chunk;
 using riff::ChunkClaiming;

@@ -7,7 +7,7 @@
 
 #include "platform/resources.h"
 #include "platform/testing.h"
-#include "riff_fixture.h"
+#include "tests/support/riff_fixture.h"
 
 using riff::Chunk;
 using riff::ChunkClaiming;

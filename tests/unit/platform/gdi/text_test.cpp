@@ -6,7 +6,7 @@
 
 #include "platform/gdi.h"
 #include "platform/testing.h"
-#include "text_page.h"
+#include "tests/support/text_page.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/imaging.h"
 #include "tests/support/picture_fixtures.h"
-#include "working_directory.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/filefind.h"
-#include "working_directory.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/resources.h"
 #include "platform/testing.h"
 #include "res/resource_ids.h"
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "working_directory.h"
+#include "tests/support/working_directory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "riff_fixture.h"
+#include "tests/support/riff_fixture.h"
 
 using riff::Chunk;
 using riff::Riff;

@@ -21,8 +21,8 @@
 #include <utility>
 
 #include "platform/shell/xdg.h"
-#include "test_support.h"
 #include "tests/support/not_a_settings_file.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

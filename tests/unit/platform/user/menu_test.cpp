@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "menu_lines.h"
+#include "tests/support/menu_lines.h"
 #include "platform/framework.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
