@@ -34,19 +34,18 @@ QImage characterStrip(int frameWidth, int frameHeight, int frames, FramePainter 
 // palette entry 0 and quantises the rest to at most 255 colours.
 void writeBitmap8(const QImage& picture, const std::filesystem::path& file);
 void writePng(const QImage& picture, const std::filesystem::path& file);
-void writeWave8(const std::vector<std::uint8_t>& samples, int sampleRate,
-                const std::filesystem::path& file);
+void writeWave8(const std::vector<std::uint8_t>& samples, int sampleRate, const std::filesystem::path& file);
 
 // The pictures.
-QImage clockFace();                      // 150x150, key at the corners
-QImage pumpkinetteStrip();               // 2 frames of 75x100
-QImage catStrip();                       // 4 frames
-QImage ghostStrip();                     // 6 frames
-QImage aboutPicture();                   // 150x150 on black
-QImage programIcon(int size);            // transparent PNG content
+QImage clockFace();                                    // 150x150, key at the corners
+QImage pumpkinetteStrip();                             // 2 frames of 75x100
+QImage catStrip();                                     // 4 frames
+QImage ghostStrip();                                   // 6 frames
+QImage aboutPicture();                                 // 150x150 on black
+QImage programIcon(int size);                          // transparent PNG content
 std::vector<std::pair<unsigned, QImage>> menuIcons();  // id, 16x16 on its own key
 constexpr int kChimeSampleRate = 11025;
-std::vector<std::uint8_t> chime();       // unsigned 8-bit mono
+std::vector<std::uint8_t> chime();  // unsigned 8-bit mono
 
 // The built-in character drawn transparently, one frame at the origin;
 // the About picture reuses it.

@@ -29,4 +29,13 @@ bool ValidRect(const RECT& r, int width, int height) {
 
 RECT RectOr(const RECT* rect, int width, int height) { return rect ? *rect : RECT{0, 0, width, height}; }
 
+void ClipToBounds(RECT& dest, RECT& src, const RECT& bounds) {
+    const LONG left = std::max<LONG>(0, bounds.left - dest.left), top = std::max<LONG>(0, bounds.top - dest.top);
+    const LONG right = std::max<LONG>(0, dest.right - bounds.right);
+    const LONG bottom = std::max<LONG>(0, dest.bottom - bounds.bottom);
+    dest = {dest.left + left, dest.top + top, dest.right - right, dest.bottom - bottom};
+    src = {src.left + left, src.top + top, src.right - right, src.bottom - bottom};
+    if (dest.right < dest.left || dest.bottom < dest.top) dest.right = dest.left, dest.bottom = dest.top;
+}
+
 }  // namespace platform::ddraw

@@ -16,5 +16,8 @@ RECT Intersection(const RECT& a, const RECT& b);
 bool ValidRect(const RECT& r, int width, int height);
 // The rectangle given, or the whole surface for none.
 RECT RectOr(const RECT* rect, int width, int height);
+// Cuts `dest` to `bounds`, and `src`, a block of its size, by the same amounts;
+// a `dest` wholly outside becomes empty.
+void ClipToBounds(RECT& dest, RECT& src, const RECT& bounds);
 
 }  // namespace platform::ddraw

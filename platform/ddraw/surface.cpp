@@ -21,8 +21,6 @@
 #include "platform/user/present.h"
 #include "platform/window.h"
 
-const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const IID IID_IDirectDraw2 = {0xB3A6F3E0, 0x2B43, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
 const IID IID_IDirectDrawSurface = {0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const IID IID_IDirectDrawSurface3 = {0xDA044E00, 0x69B2, 0x11D0, {0xA1, 0xD5, 0x00, 0xAA, 0x00, 0xB8, 0xDF, 0xBB}};
 
@@ -31,6 +29,7 @@ namespace {
 using platform::PixelBuffer;
 using platform::PixelStore;
 using platform::ddraw::Clipper;
+using platform::ddraw::ClipToBounds;
 using platform::ddraw::KeptBlit;
 using platform::ddraw::RectOr;
 using platform::ddraw::ValidRect;
@@ -108,7 +107,7 @@ public:
         if (dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top)
             return DDERR_UNSUPPORTED;
         if (m_clipper)
-            clipToSurface(dest, src);
+            ClipToBounds(dest, src, whole());
         else if (!ValidRect(dest, m_width, m_height))
             return DDERR_INVALIDRECT;
         copyFrom(*from, src, dest.left, dest.top, (flags & DDBLT_KEYSRC) != 0);
@@ -310,7 +309,7 @@ private:
         RECT dest = RectOr(destRect, m_width, m_height);
         if (m_clipper) {
             RECT unused = dest;
-            clipToSurface(dest, unused);
+            ClipToBounds(dest, unused, whole());
         } else if (!ValidRect(dest, m_width, m_height)) {
             return DDERR_INVALIDRECT;
         }
@@ -319,15 +318,6 @@ private:
         platform::FillPixels(pixels, dest, fx->dwFillColor & platform::PixelMask(pixels.format));
         touched();
         return DD_OK;
-    }
-
-    // Cuts dest to the surface and src by the same amounts.
-    void clipToSurface(RECT& dest, RECT& src) const {
-        LONG left = std::max<LONG>(0, -dest.left), top = std::max<LONG>(0, -dest.top);
-        LONG right = std::max<LONG>(0, dest.right - m_width), bottom = std::max<LONG>(0, dest.bottom - m_height);
-        dest = {dest.left + left, dest.top + top, dest.right - right, dest.bottom - bottom};
-        src = {src.left + left, src.top + top, src.right - right, src.bottom - bottom};
-        if (dest.right < dest.left || dest.bottom < dest.top) dest.right = dest.left, dest.bottom = dest.top;
     }
 
     void copyFrom(const Surface& from, const RECT& src, int x, int y, bool keyed) {
@@ -347,13 +337,10 @@ private:
         RECT dest = destRect ? *destRect : place;
         if (dest.right - dest.left != src.right - src.left || dest.bottom - dest.top != src.bottom - src.top)
             return DDERR_UNSUPPORTED;
-        LONG left = std::max<LONG>(0, place.left - dest.left), top = std::max<LONG>(0, place.top - dest.top);
-        LONG right = std::max<LONG>(0, dest.right - place.right);
-        LONG bottom = std::max<LONG>(0, dest.bottom - place.bottom);
-        src = {src.left + left, src.top + top, src.right - right, src.bottom - bottom};
-        if (src.right <= src.left || src.bottom <= src.top) return DD_OK;
-        from.m_showing.Show(window, from.m_pixels->buffer, src, dest.left + left - place.left - src.left,
-                            dest.top + top - place.top - src.top);
+        ClipToBounds(dest, src, place);
+        if (platform::ddraw::IsEmpty(src)) return DD_OK;
+        from.m_showing.Show(window, from.m_pixels->buffer, src, dest.left - place.left - src.left,
+                            dest.top - place.top - src.top);
         return DD_OK;
     }
 

@@ -1,7 +1,8 @@
-// End-to-end harness: a private Xvfb display with openbox (or a headless
-// weston), the real program started with a private HOME, XDG_CONFIG_HOME and
-// working directory, the X tools (xdotool, xprop, xwininfo, ImageMagick) to
-// drive and look at it, and a session manager of the tests' own.
+// End-to-end harness: a private Xvfb display with openbox (weston.h has a
+// headless weston), the real program started with a private HOME,
+// XDG_CONFIG_HOME and working directory, the X tools (xdotool, xprop,
+// xwininfo, ImageMagick) to drive and look at it, and a session manager of the
+// tests' own.
 // Everything started here is stopped and removed when the objects go away,
 // also when a test fails.
 #pragma once
@@ -168,33 +169,6 @@ private:
     pid_t m_pid = -1;
     unsigned long m_window = 0;
     std::string m_log;
-};
-
-// A private Wayland compositor: weston, headless, drawing with pixman onto one
-// output of one colour (kBackground), optionally with Xwayland.
-class Compositor {
-public:
-    static constexpr Rgb kBackground{0x20, 0x40, 0x80};
-    static constexpr int kWidth = 1024, kHeight = 768;
-    enum class X { None, Xwayland };
-
-    explicit Compositor(X x = X::None);
-    ~Compositor();
-    Compositor(const Compositor&) = delete;
-    Compositor& operator=(const Compositor&) = delete;
-
-    // The variables that make a program its client, natively.
-    std::map<std::string, std::string> clientEnvironment() const;
-    // Xwayland's display; empty without it.
-    const std::string& xDisplay() const { return m_xDisplay; }
-    // The whole output, as the compositor last drew it.
-    Picture capture() const;
-    std::string log() const;
-
-private:
-    pid_t m_pid = -1;
-    std::string m_root;
-    std::string m_xDisplay;
 };
 
 // The tests' own session manager (XSMP on a local socket), for one user.
