@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "clock_fixture.h"
@@ -25,6 +26,16 @@ bool isBackground(e2e::Rgb c) { return c == e2e::KWin::kBackground; }
 // How a drag reaches the compositor: a mouse's relative motion, the absolute
 // place a pen tablet or a virtual machine's pointer reports, or a finger.
 enum class Device { Mouse, Tablet, Finger };
+
+std::string CaseName(Device device) {
+    switch (device) {
+    case Device::Mouse: return "AMouse";
+    case Device::Tablet: return "ATablet";
+    case Device::Finger: return "AFinger";
+    }
+    return "";
+}
+void PrintTo(Device device, std::ostream* out) { *out << CaseName(device); }
 
 // A pointer, a keyboard and a touch screen of the tests' own on KWin's seat.
 class FakeInput : public e2e::InputClient {
@@ -375,13 +386,6 @@ TEST_P(OnKWinByEachDevice, ADragMovesTheClockThereAndTheNewPlaceIsSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OnKWinByEachDevice, ::testing::Values(Device::Mouse, Device::Tablet, Device::Finger),
-                         [](const ::testing::TestParamInfo<Device>& info) -> std::string {
-                             switch (info.param) {
-                             case Device::Mouse: return "AMouse";
-                             case Device::Tablet: return "ATablet";
-                             case Device::Finger: return "AFinger";
-                             }
-                             return "";
-                         });
+                         [](const ::testing::TestParamInfo<Device>& info) { return CaseName(info.param); });
 
 }  // namespace

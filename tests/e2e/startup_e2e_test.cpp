@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "clock_fixture.h"
@@ -22,6 +23,7 @@ struct StartupFailure {
     const char* fault;
     const char* message;
 };
+void PrintTo(const StartupFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class StartupFailures : public RunningClock, public ::testing::WithParamInterface<StartupFailure> {};
 
