@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "menu_lines.h"
+#include "platform/kernel_testing.h"
 #include "platform/menu.h"
+#include "platform/user_testing.h"
 #include "res/resource_ids.h"
 #include "test_support.h"
 #include "tests/support/bmp_file.h"

@@ -11,7 +11,7 @@
 #include "engine/dxsprite.h"
 #include "platform/ddraw_testing.h"
 #include "platform/gdi/pixels.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 #include "tests/support/bmp_file.h"
 #include "window_pixels.h"
 

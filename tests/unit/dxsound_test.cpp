@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/kernel.h"
-#include "platform/testing.h"
+#include "platform/kernel_testing.h"
 #include "openal_child.h"
 #include "riff_fixture.h"
 #include "sound/wave.h"

@@ -20,7 +20,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/shell/xdg.h"
+#include "platform/kernel/xdg.h"
 #include "test_support.h"
 #include "tests/support/not_a_settings_file.h"
 

@@ -14,6 +14,8 @@
 
 #include "clock/clock_dialog.h"
 #include "clock/start_place.h"
+#include "platform/kernel_testing.h"
+#include "platform/user_testing.h"
 #include "test_support.h"
 #include "tests/support/files.h"
 
