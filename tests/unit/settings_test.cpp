@@ -1,6 +1,6 @@
 // The settings store: the two readers over the real settings file, the start-up
 // position rules and the close path's writes.
-#include "app/settings.h"
+#include "clock/settings.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
