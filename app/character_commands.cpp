@@ -4,7 +4,7 @@
 
 #include "clock/character_maker.h"
 #include "clock/clock_dialog.h"
-#include "platform/shell_link.h"
+#include "platform/kernel.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/dxsprite.h"
 #include "platform/ddraw_testing.h"
 #include "platform/gdi.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 
 namespace {
 

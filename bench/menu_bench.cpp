@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "menu/menu_bitmap.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 #include "res/resource_ids.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "platform/filefind.h"
 #include "platform/imaging.h"
 #include "platform/kernel.h"
-#include "platform/shell_link.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "clock/clock_dialog.h"
 
+#include "platform/gdi.h"
 #include "platform/shell.h"
 #include "res/resource_ids.h"
 

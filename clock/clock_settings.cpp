@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/settings.h"
 #include "clock/clock_dialog.h"
+#include "clock/settings.h"
 #include "clock/start_place.h"
 
 namespace {

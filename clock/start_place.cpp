@@ -1,6 +1,6 @@
 #include "clock/start_place.h"
 
-#include "app/settings.h"
+#include "clock/settings.h"
 
 namespace {
 

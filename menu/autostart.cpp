@@ -2,6 +2,7 @@
 // the menu command creates and deletes.
 #include "clock/clock_dialog.h"
 #include "platform/filefind.h"
+#include "platform/kernel.h"
 #include "platform/shell_link.h"
 
 namespace {

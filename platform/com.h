@@ -6,6 +6,10 @@
 //   safe from any thread.
 // - QueryInterface answers the interfaces an object names with one more
 //   reference, and E_NOINTERFACE (and a null object) for any other.
+// - CoCreateInstance makes an object of a class a service of the platform
+//   registered (in process only, without aggregation) and asks it for the
+//   interface; an unknown class gives E_NOINTERFACE. CoInitialize and
+//   CoUninitialize have nothing to prepare on this platform.
 #pragma once
 
 #include <atomic>
@@ -23,6 +27,13 @@ protected:
 };
 
 extern const IID IID_IUnknown;
+
+using REFCLSID = const GUID&;
+using LPCOLESTR = LPCWSTR;
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid, void** object);
 
 namespace platform {
 

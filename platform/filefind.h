@@ -1,5 +1,5 @@
-// File search: the framework's CFileFind over the current directory, and the
-// kernel's FindFirstFileA / FindClose for asking whether one file exists.
+// File search: the framework's CFileFind over a folder. The kernel's
+// FindFirstFileA, for asking whether one file exists, is in platform/kernel.h.
 //
 // Contract:
 // - CFileFind::FindFile(pattern) lists the entries of a folder whose names match
@@ -20,18 +20,12 @@
 //   and the name, GetFileTitle the name without the text from its last "." on.
 //   IsDirectory is TRUE for a directory or a link to one.
 // - Close ends the search; the destructor closes.
-// - FindFirstFileA(path) finds the one file or directory at path, spelled as the
-//   file system spells it (no wildcards; letter case matters, so what it finds
-//   can be deleted by the same path). It fills cFileName and dwFileAttributes
-//   and returns a handle for FindClose, or INVALID_HANDLE_VALUE.
 #pragma once
 
 #include <vector>
 
 #include "platform/framework_core.h"
-
-constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+#include "platform/kernel.h"
 
 class CFileFind : public CObject {
 public:
@@ -58,13 +52,3 @@ private:
     std::size_t m_next = 0;
     const Entry* current() const;
 };
-
-struct WIN32_FIND_DATAA {
-    DWORD dwFileAttributes;
-    char cFileName[MAX_PATH];
-};
-
-inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
-
-HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* data);
-BOOL FindClose(HANDLE search);

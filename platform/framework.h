@@ -20,7 +20,8 @@
 //   interleave. Writes are gathered and reach the disk together, in one
 //   replacement of the settings file, when the event loop's turn ends, when a
 //   modal dialog ends (so a close path's values all land or none) or at
-//   FlushProfile.
+//   FlushProfile. ReadProfileString and ReadProfileInt read the values back
+//   from the settings file.
 // - A window's messages go through its message map (the class's entries first,
 //   then its base classes'); unhandled messages get the platform's default
 //   handling. WM_COMMAND is dispatched by command identifier (and ranges).
@@ -138,6 +139,14 @@ private:
     CString m_helpFilePath;
     std::map<std::string, HKEY> m_profileKeys;  // section, key gathering its writes
 };
+
+// The profile's readers, over the application's key: they only read the current
+// user's settings and never create or write anything.
+// The stored text of a REG_SZ value, or defaultValue.
+CString ReadProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue);
+// The stored number, or defaultValue when missing, not a whole number, out of
+// range, or -1 (which stands for a missing value).
+int ReadProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();

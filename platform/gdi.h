@@ -70,6 +70,9 @@
 //   the selected bitmap's format, monochrome for a context holding its initial
 //   bitmap. A size below 1 or beyond the largest bitmap gives null.
 // - LoadBitmap loads a bitmap resource of the program in the display format.
+// - A region is a set of pixels; CreateEllipticRgn takes the pixels whose
+//   centres lie inside the ellipse inscribed in the rectangle (right and bottom
+//   exclusive).
 // - DeleteObject deletes any GDI object (regions included) except stock objects
 //   and objects still selected into a context, for which it returns FALSE.
 //   DeleteDC deselects but does not delete what was selected.
@@ -108,6 +111,17 @@ BOOL DeleteObject(HBRUSH brush);
 BOOL DeleteObject(HPEN pen);
 BOOL DeleteObject(HFONT font);
 BOOL DeleteObject(HRGN region);
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// A rectangle whose corners are rounded by ellipses of the given size.
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
+constexpr int RGN_OR = 2;
+constexpr int ERROR_REGION = 0;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
+BOOL PtInRegion(HRGN region, int x, int y);
 
 // Device contexts: reference null means the display.
 HDC CreateCompatibleDC(HDC reference);

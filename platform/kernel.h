@@ -1,5 +1,5 @@
 // Kernel services: critical sections, manual-reset events, threads, sleeping,
-// local time and global memory.
+// local time, global memory, files and the current directory, code pages.
 //
 // Contract:
 // - CRITICAL_SECTION is re-entrant: the owning thread may enter it again and must
@@ -24,8 +24,19 @@
 //   flushed to the disk, then renamed over path, the folder flushed too. The
 //   folder is made first, with its parents, when it is missing. It is false
 //   when anything failed; no temporary file is left then.
+// - Strings of this platform's ANSI code page are UTF-8; MultiByteToWideChar
+//   converts them to UTF-16 exactly, and fails when the buffer is too small or
+//   the bytes are not UTF-8 (no replacement character stands in for them).
+// - DeleteFileA removes a file; GetCurrentDirectoryA copies the current
+//   directory (and returns its length, or the size needed when the buffer is
+//   too small).
+// - FindFirstFileA(path) finds the one file or directory at path, spelled as the
+//   file system spells it (no wildcards; letter case matters, so what it finds
+//   can be deleted by the same path). It fills cFileName and dwFileAttributes
+//   and returns a handle for FindClose, or INVALID_HANDLE_VALUE.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/win_types.h"
@@ -78,3 +89,22 @@ private:
 };
 
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
+
+constexpr UINT CP_ACP = 0;
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide, int wideLength);
+
+BOOL DeleteFileA(LPCSTR path);
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    char cFileName[MAX_PATH];
+};
+
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
+
+HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE search);

@@ -21,7 +21,7 @@
 //   one without a variant is skipped, and the neutral language (ru, C, POSIX)
 //   ends the list. The neutral language's own variant, if any, holds only texts
 //   whose neutral form is not Russian (the command line's English help).
-// - Tests may hide or replace any resource (platform/testing.h); a replaced
+// - Tests may hide or replace any resource (platform/kernel_testing.h); a replaced
 //   string is a neutral text like any other.
 #pragma once
 

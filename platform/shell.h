@@ -18,13 +18,6 @@
 //   user's configuration folder, $XDG_CONFIG_HOME (default ~/.config), where
 //   the registry's keys are kept. Its item list is
 //   freed with the shell's allocator (SHGetMalloc), as on Windows.
-// - Dropped files: after DragAcceptFiles(window, TRUE), files dragged from a
-//   file manager (local files only) and dropped on the window arrive as a
-//   posted WM_DROPFILES whose wParam is an HDROP, unless the window is disabled
-//   then. DragQueryFileA with index 0xFFFFFFFF gives the count; with an index
-//   it copies that path (cut to the buffer, NUL included) and gives its
-//   length, or with no buffer the length alone. DragQueryPoint gives the drop
-//   point in client coordinates. DragFinish frees the HDROP.
 // - SHGetSharedDataFolderA has no Windows counterpart: where Windows keeps the
 //   data that come with a program in one folder, the desktop lists several,
 //   most important first ($XDG_DATA_DIRS, absolute entries only; default
@@ -53,10 +46,5 @@ HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list);
 BOOL SHGetPathFromIDListA(const ITEMIDLIST* list, LPSTR path);
 // Writes at most MAX_PATH bytes with the NUL.
 BOOL SHGetSharedDataFolderA(int index, LPSTR path);
-
-void DragAcceptFiles(HWND window, BOOL accept);
-UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
-BOOL DragQueryPoint(HDROP drop, POINT* point);
-void DragFinish(HDROP drop);
 
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);

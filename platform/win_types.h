@@ -22,6 +22,9 @@ using INT_PTR = std::intptr_t;
 using DWORD_PTR = std::uintptr_t;
 using LPSTR = char*;
 using LPCSTR = const char*;
+using WCHAR = char16_t;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
 using LPVOID = void*;
 using LPCVOID = const void*;
 

@@ -2,10 +2,9 @@
 // and the window messages the clock handles.
 //
 // Contract:
-// - A window region is a set of pixels; CreateEllipticRgn takes the pixels whose
-//   centres lie inside the ellipse inscribed in the rectangle (right and bottom
-//   exclusive). SetWindowRgn hands the region to the window, which owns it from
-//   then on: outside it nothing is drawn and the mouse reaches the windows below.
+// - SetWindowRgn hands a region (a GDI object, platform/gdi.h) to the window,
+//   which owns it from then on: outside it nothing is drawn and the mouse
+//   reaches the windows below.
 // - GWL_STYLE / GWL_EXSTYLE: WS_POPUP gives a frameless window; WS_EX_TOOLWINDOW
 //   gives a window without a task-bar button. SetWindowPos with HWND_TOPMOST keeps
 //   it above ordinary windows.
@@ -28,6 +27,14 @@
 //   follows the pointer, arrow keys move it, Enter or a click ends, Esc puts
 //   it back. SC_CLOSE becomes WM_CLOSE. When the mouse leaves the
 //   window, WM_NCMOUSELEAVE goes through the input hook.
+// - Dropped files (shell calls on Windows, the window manager's here, as it
+//   takes the drop): after DragAcceptFiles(window, TRUE), files dragged from a
+//   file manager (local files only) and dropped on the window arrive as a
+//   posted WM_DROPFILES whose wParam is an HDROP, unless the window is disabled
+//   then. DragQueryFileA with index 0xFFFFFFFF gives the count; with an index
+//   it copies that path (cut to the buffer, NUL included) and gives its
+//   length, or with no buffer the length alone. DragQueryPoint gives the drop
+//   point in client coordinates. DragFinish frees the HDROP.
 #pragma once
 
 #include <cstdint>
@@ -172,17 +179,12 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The platform's own handling of a message the program did not handle.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgn(int left, int top, int right, int bottom);
-// A rectangle whose corners are rounded by ellipses of the given size.
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
-constexpr int RGN_OR = 2;
-constexpr int ERROR_REGION = 0;
-constexpr int SIMPLEREGION = 2;
-constexpr int COMPLEXREGION = 3;
-int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode);
-BOOL PtInRegion(HRGN region, int x, int y);
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+
+void DragAcceptFiles(HWND window, BOOL accept);
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+void DragFinish(HDROP drop);
 
 LONG SetWindowLongA(HWND window, int index, LONG value);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/framework.h"
-#include "platform/testing.h"
+#include "platform/framework_testing.h"
 
 namespace {
 std::vector<platform::testing::ShownMessageBox>* g_capturedBoxes = nullptr;

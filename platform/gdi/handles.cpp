@@ -1,7 +1,7 @@
 // The typed forms of the object calls, for callers that see only the handles.
 #include "platform/gdi.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/region.h"
+#include "platform/gdi/region.h"
 
 HGDIOBJ SelectObject(HDC dc, HBITMAP bitmap) { return SelectObject(dc, static_cast<HGDIOBJ>(bitmap)); }
 HGDIOBJ SelectObject(HDC dc, HBRUSH brush) { return SelectObject(dc, static_cast<HGDIOBJ>(brush)); }

@@ -10,7 +10,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/bitmap_file.h"
-#include "platform/testing.h"
+#include "platform/gdi_testing.h"
 
 namespace {
 

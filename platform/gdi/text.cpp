@@ -9,8 +9,8 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi_testing.h"
 #include "platform/native/native.h"
-#include "platform/testing.h"
 
 namespace {
 

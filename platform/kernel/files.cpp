@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/shell_link.h"
+#include "platform/kernel.h"
 
 BOOL DeleteFileA(LPCSTR path) { return path && ::unlink(path) == 0; }
 

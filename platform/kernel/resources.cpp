@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/testing.h"
+#include "platform/kernel_testing.h"
 #include "platform/testing/faults.h"
 
 // Resource files compiled into a static library need an explicit init.

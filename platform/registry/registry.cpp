@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/xdg.h"
 #include "platform/registry/settings_file.h"
-#include "platform/shell/xdg.h"
 
 struct HKEY__ {
     std::string file;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/xdg.h"
 #include "platform/shell/launch.h"
-#include "platform/shell/xdg.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/kernel/com_classes.h"
 #include "platform/kernel/whole_file.h"
 #include "platform/shell/desktop_entry.h"
 
@@ -52,20 +53,13 @@ private:
     std::string m_directory;
 };
 
+// The COM runtime makes links by this.
+const bool g_shellLinkRegistered = [] {
+    platform::RegisterComClass(CLSID_ShellLink,
+                               [] { return static_cast<IUnknown*>(static_cast<IShellLinkA*>(new ShellLink)); });
+    return true;
+}();
+
 }  // namespace
-
-HRESULT CoInitialize(void*) { return S_OK; }
-
-void CoUninitialize() {}
-
-HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid, void** object) {
-    if (!object) return E_INVALIDARG;
-    *object = nullptr;
-    if (outer || !(context & CLSCTX_INPROC_SERVER) || !(classId == CLSID_ShellLink)) return E_NOINTERFACE;
-    auto* link = new ShellLink;
-    const HRESULT result = link->QueryInterface(iid, object);
-    link->Release();
-    return result;
-}
 
 void SHChangeNotify(long, UINT, const void*, const void*) {}

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
 #include "platform/user/window_internal.h"
+#include "platform/window.h"
 
 struct HDROP__ {
     std::vector<std::string> files;

@@ -3,9 +3,9 @@
 #include "platform/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/native/native.h"
-#include "platform/testing.h"
 #include "platform/user/menu_internal.h"
 #include "platform/user/window_internal.h"
+#include "platform/user_testing.h"
 #include "platform/window.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/resources.h"
 #include "platform/user/controls.h"
 #include "platform/user/present.h"
-#include "platform/user/region.h"
+#include "platform/gdi/region.h"
 #include "platform/user/window_internal.h"
 
 struct HICON__ {

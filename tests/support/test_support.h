@@ -12,7 +12,7 @@
 
 #include "clock/clock_dialog.h"
 #include "platform/framework.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 
 namespace test_support {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 
 namespace text_page {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 #include "tests/support/working_directory.h"

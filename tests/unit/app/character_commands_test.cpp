@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 #include "tests/support/working_directory.h"
 
 namespace {

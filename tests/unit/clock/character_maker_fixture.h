@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "clock/character_maker.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 #include "tests/support/files.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/working_directory.h"

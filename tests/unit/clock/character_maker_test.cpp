@@ -22,7 +22,6 @@
 #include "character_maker_fixture.h"
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
-#include "platform/testing.h"
 #include "tests/support/files.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/working_directory.h"

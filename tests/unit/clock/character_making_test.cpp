@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/native/native.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/working_directory.h"
 

@@ -11,6 +11,7 @@
 
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
+#include "platform/user_testing.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -10,7 +10,8 @@
 
 #include "clock/clock_dialog.h"
 #include "platform/gdi.h"
-#include "platform/testing.h"
+#include "platform/kernel_testing.h"
+#include "platform/user_testing.h"
 #include "res/resource_ids.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/test_support.h"

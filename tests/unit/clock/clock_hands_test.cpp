@@ -4,7 +4,8 @@
 #include "clock/clock_hands.h"
 #include "platform/ddraw_testing.h"
 #include "platform/gdi.h"
-#include "platform/testing.h"
+#include "platform/gdi_testing.h"
+#include "platform/user_testing.h"
 
 namespace {
 

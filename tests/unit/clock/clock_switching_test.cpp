@@ -13,6 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/framework_testing.h"
+#include "platform/gdi_testing.h"
+#include "platform/kernel_testing.h"
 #include "res/resource_ids.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/test_support.h"

@@ -9,7 +9,7 @@
 #include "engine/dximage.h"
 #include "platform/ddraw_testing.h"
 #include "platform/framework.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 
 constexpr DWORD FastKeyed = DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT;
 

@@ -11,7 +11,7 @@
 #include "engine/dximage.h"
 #include "engine/dxscreen.h"
 #include "platform/ddraw_testing.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 #include "window_pixels.h"
 
 namespace {

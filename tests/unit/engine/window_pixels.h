@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/gdi.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 
 inline void ExpectWindowShows(HWND window, int width, int height, const std::function<COLORREF(int, int)>& colourAt,
                               const std::string& when = "") {

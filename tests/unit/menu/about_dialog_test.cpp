@@ -8,7 +8,8 @@
 #include <string>
 
 #include "menu/about_dialog.h"
-#include "platform/testing.h"
+#include "platform/kernel_testing.h"
+#include "platform/user_testing.h"
 #include "res/resource_ids.h"
 
 namespace {

@@ -13,8 +13,11 @@
 #include <thread>
 
 #include "menu/link_table.h"
+#include "platform/framework_testing.h"
+#include "platform/kernel_testing.h"
 #include "platform/shell.h"
 #include "platform/shell_link.h"
+#include "platform/user_testing.h"
 #include "res/resource_ids.h"
 #include "tests/support/files.h"
 #include "tests/support/test_support.h"

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel_testing.h"
 #include "platform/menu.h"
+#include "platform/user_testing.h"
 #include "res/resource_ids.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/menu_lines.h"

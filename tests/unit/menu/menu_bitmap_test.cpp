@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/gdi_testing.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 #include "res/resource_ids.h"
 
 namespace {

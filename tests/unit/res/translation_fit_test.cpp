@@ -12,7 +12,6 @@
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
-#include "platform/testing.h"
 #include "res/help.h"
 #include "res/resource_ids.h"
 #include "tests/support/test_support.h"

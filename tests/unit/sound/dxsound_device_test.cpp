@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "dxsound_fixture.h"
-#include "platform/testing.h"
 #include "tests/support/openal_child.h"
 #include "tests/support/riff_fixture.h"
 #include "tests/support/test_support.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dxsound_fixture.h"
-#include "platform/testing.h"
+#include "platform/kernel_testing.h"
 #include "tests/support/openal_child.h"
 #include "tests/support/riff_fixture.h"
 #include "tests/support/test_support.h"

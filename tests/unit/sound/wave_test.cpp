@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel_testing.h"
 #include "platform/resources.h"
-#include "platform/testing.h"
 #include "tests/support/riff_fixture.h"
 
 using riff::Chunk;

@@ -7,7 +7,9 @@
 
 #include "platform/framework.h"
 #include "platform/resources.h"
-#include "platform/testing.h"
+#include "platform/framework_testing.h"
+#include "platform/kernel_testing.h"
+#include "platform/user_testing.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/kernel_testing.h"
 #include "platform/resources.h"
-#include "platform/testing.h"
 #include "tests/support/bmp_file.h"
 
 namespace {

@@ -6,8 +6,9 @@
 
 #include "platform/ddraw_testing.h"
 #include "platform/gdi.h"
+#include "platform/gdi_testing.h"
 #include "platform/resources.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/gdi.h"
-#include "platform/testing.h"
+#include "platform/gdi_testing.h"
+#include "platform/user_testing.h"
 #include "tests/support/text_page.h"
 
 namespace {

@@ -1,8 +1,12 @@
+#include "platform/kernel.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "platform/kernel.h"
+#include "platform/com.h"
+#include "platform/kernel/com_classes.h"
+#include "platform/shell_link.h"
 
 namespace {
 
@@ -57,6 +61,61 @@ TEST(Kernel, CriticalSectionIsReentrant) {
     LeaveCriticalSection(&cs);
     LeaveCriticalSection(&cs);
     DeleteCriticalSection(&cs);
+}
+
+// A class of the tests' own, made through the COM runtime as the shell's link is.
+const GUID kTestClass = {0x7e57c1a5, 0x0001, 0x0002, {0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a}};
+std::atomic<int> g_testObjectsAlive{0};
+
+class TestObject final : public platform::RefCounted<IUnknown> {
+public:
+    TestObject() { ++g_testObjectsAlive; }
+    ~TestObject() override { --g_testObjectsAlive; }
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return platform::AnswerQuery<IUnknown>(this, {&IID_IUnknown}, iid, object);
+    }
+};
+
+TEST(ComRuntime, MakesARegisteredClassWithTheOneReferenceItsCallerOwns) {
+    platform::RegisterComClass(kTestClass, [] { return static_cast<IUnknown*>(new TestObject); });
+    void* made = nullptr;
+    ASSERT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &made), S_OK);
+    EXPECT_EQ(g_testObjectsAlive, 1);
+    EXPECT_EQ(static_cast<IUnknown*>(made)->Release(), 0u);
+    EXPECT_EQ(g_testObjectsAlive, 0);
+}
+
+TEST(ComRuntime, MakesTheShellsLinkWithBothItsInterfaces) {
+    void* link = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, &link), S_OK);
+    void* file = nullptr;
+    EXPECT_EQ(static_cast<IShellLinkA*>(link)->QueryInterface(IID_IPersistFile, &file), S_OK);
+    static_cast<IPersistFile*>(file)->Release();
+    static_cast<IShellLinkA*>(link)->Release();
+}
+
+TEST(ComRuntime, RefusesWhatItCannotMakeAndLeavesNoObject) {
+    const GUID unknownClass = {0x7e57c1a5, 0xdead, 0xbeef, {0, 0, 0, 0, 0, 0, 0, 1}};
+    TestObject outer;
+    struct Case {
+        const char* what;
+        const GUID* classId;
+        IUnknown* outer;
+        DWORD context;
+        const IID* iid;
+    };
+    const Case cases[] = {
+        {"an unregistered class", &unknownClass, nullptr, CLSCTX_INPROC_SERVER, &IID_IUnknown},
+        {"aggregation", &CLSID_ShellLink, &outer, CLSCTX_INPROC_SERVER, &IID_IShellLinkA},
+        {"a server outside the process", &CLSID_ShellLink, nullptr, 0x4, &IID_IShellLinkA},
+        {"an interface the class lacks", &CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, &kTestClass},
+    };
+    for (const Case& c : cases) {
+        void* made = &outer;
+        EXPECT_EQ(CoCreateInstance(*c.classId, c.outer, c.context, *c.iid, &made), E_NOINTERFACE) << c.what;
+        EXPECT_EQ(made, nullptr) << c.what;
+    }
+    EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, nullptr), E_INVALIDARG);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 #include "app/command_line.h"
 #include "platform/framework.h"
+#include "platform/kernel_testing.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
-#include "platform/testing.h"
 #include "res/resource_ids.h"
 #include "tests/support/test_support.h"
 

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "platform/shell/xdg.h"
+#include "platform/kernel/xdg.h"
 #include "registry_fixture.h"
 #include "tests/support/test_support.h"
 

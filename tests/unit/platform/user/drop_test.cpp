@@ -7,8 +7,8 @@
 
 #include "platform/native/native.h"
 #include "platform/shell.h"
-#include "platform/testing.h"
 #include "platform/user/window_internal.h"
+#include "platform/user_testing.h"
 
 namespace {
 

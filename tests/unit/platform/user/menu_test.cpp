@@ -9,7 +9,7 @@
 #include "platform/framework.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
-#include "platform/testing.h"
+#include "platform/user_testing.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/testing.h"
 #include "platform/user/present.h"
+#include "platform/user_testing.h"
 #include "platform/window.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// Window regions: sets of pixels kept as sorted row spans. Used by the window
-// manager and its presentation; the clock sees only HRGN.
+// Regions: sets of pixels kept as sorted row spans. Used by the window manager
+// and its presentation; the clock sees only HRGN.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,6 @@
 // The settings store: the two readers over the real settings file, the start-up
 // position rules and the close path's writes.
-#include "app/settings.h"
+#include "clock/settings.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +14,8 @@
 
 #include "clock/clock_dialog.h"
 #include "clock/start_place.h"
+#include "platform/kernel_testing.h"
+#include "platform/user_testing.h"
 #include "tests/support/files.h"
 #include "tests/support/test_support.h"
 

@@ -1,9 +1,9 @@
-#include "platform/user/region.h"
+#include "platform/gdi/region.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/window.h"
+#include "platform/gdi.h"
 
 namespace {
 

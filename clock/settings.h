@@ -1,15 +1,8 @@
-// The settings store: the clock's settings declared once, and their readers,
-// which only read the current user's settings and never create or write
-// anything.
+// The clock's settings declared once: entries, defaults and ranges, read by the
+// framework's profile readers and written through its profile writer.
 #pragma once
 
 #include "platform/framework_core.h"
-
-// The stored text of a REG_SZ value, or defaultValue.
-CString ReadProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue);
-// The stored number, or defaultValue when missing, not a whole number, out of
-// range, or -1 (which stands for a missing value).
-int ReadProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
 
 // One value of section "Settings": its entry and its default. Every value is
 // stored as text, a number as plain signed decimal.

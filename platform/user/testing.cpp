@@ -1,7 +1,7 @@
 // The application object and event-loop callbacks that GUI tests need.
 #include "platform/native/native.h"
-#include "platform/testing.h"
 #include "platform/user/window_internal.h"
+#include "platform/user_testing.h"
 
 namespace platform::testing {
 

@@ -1,5 +1,4 @@
-#include "app/settings.h"
-
+// The profile readers beside the application's profile writer.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -57,21 +56,3 @@ int ReadProfileInt(LPCSTR section, LPCSTR entry, int defaultValue) {
     if (value == -1) return defaultValue;
     return static_cast<int>(value);
 }
-
-namespace settings {
-
-int Read(const NumberSetting& setting) { return ReadProfileInt(kSection, setting.entry, setting.defaultValue); }
-
-CString Read(const TextSetting& setting) { return ReadProfileString(kSection, setting.entry, setting.defaultValue); }
-
-void Write(const NumberSetting& setting, int value) {
-    CString number;
-    number.Format("%d", value);
-    Write(TextSetting{setting.entry, nullptr}, number);
-}
-
-void Write(const TextSetting& setting, LPCSTR value) {
-    AfxGetApp()->WriteProfileString(kSection, setting.entry, value);
-}
-
-}  // namespace settings
