@@ -18,11 +18,13 @@
 #include "platform/kernel_testing.h"
 #include "res/resource_ids.h"
 #include "tests/support/bmp_file.h"
+#include "tests/support/case_names.h"
 #include "tests/support/test_support.h"
 #include "tests/support/working_directory.h"
 
 namespace {
 
+using test_support::PrintTo;
 using test_support::withRunningClock;
 using test_support::WorkingDirectory;
 

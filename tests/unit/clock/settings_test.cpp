@@ -16,12 +16,14 @@
 #include "clock/start_place.h"
 #include "platform/kernel_testing.h"
 #include "platform/user_testing.h"
+#include "tests/support/case_names.h"
 #include "tests/support/files.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using test_support::ConfigHome;
+using test_support::PrintTo;
 
 struct IntCase {
     const char* name;

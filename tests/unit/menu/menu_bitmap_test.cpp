@@ -14,8 +14,11 @@
 #include "platform/resources.h"
 #include "platform/user_testing.h"
 #include "res/resource_ids.h"
+#include "tests/support/case_names.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 constexpr COLORREF Magenta = RGB(255, 0, 255);
 constexpr COLORREF Green = RGB(0, 255, 0);

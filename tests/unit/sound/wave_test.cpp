@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr UINT kResourceId = 901;
 
 enum class Source { File, Resource };
+const char* CaseName(Source source) { return source == Source::File ? "File" : "Resource"; }
+void PrintTo(Source source, std::ostream* out) { *out << CaseName(source); }
 
 // Puts WAVE bytes where LoadWave finds them: a file, or a "WAVE" resource.
 class WaveSourceTest : public ::testing::TestWithParam<Source> {
@@ -147,7 +150,7 @@ TEST_P(WaveSourceTest, ReadWaveDataReportsADataChunkThatEndsEarly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, WaveSourceTest, ::testing::Values(Source::File, Source::Resource),
-                         [](const auto& info) { return info.param == Source::File ? "File" : "Resource"; });
+                         [](const auto& info) { return std::string(CaseName(info.param)); });
 
 TEST(LoadWave, MissingSourceGivesCannotOpenAndNothingOpen) {
     platform::testing::OverrideResource("WAVE", kResourceId, std::nullopt);

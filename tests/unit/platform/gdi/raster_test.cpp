@@ -9,8 +9,11 @@
 #include "platform/gdi_testing.h"
 #include "platform/resources.h"
 #include "platform/user_testing.h"
+#include "tests/support/case_names.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // A memory context holding a bitmap compatible with the screen (colour) or
 // with a fresh memory context (monochrome).

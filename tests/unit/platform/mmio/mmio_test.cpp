@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/riff_fixture.h"
@@ -21,6 +22,8 @@ constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
 const std::string kStream = Riff("WAVE", Chunk("odd ", "abc") + Chunk("data", "1234")) + Chunk("tail", "xy");
 
 enum class Source { Memory, File };
+const char* CaseName(Source source) { return source == Source::Memory ? "Memory" : "File"; }
+void PrintTo(Source source, std::ostream* out) { *out << CaseName(source); }
 
 // Opens kStream from memory, or from a file read through a 3-byte buffer so that
 // nearly every step refills it.
@@ -118,8 +121,8 @@ TEST_P(MmioTest, SeeksWithinTheStreamOnly) {
         LONG expected;
     };
     const Case cases[] = {
-        {10, SEEK_SET, 10}, {5, SEEK_CUR, 15}, {-15, SEEK_CUR, 0}, {0, SEEK_END, 46}, {-46, SEEK_END, 0},
-        {47, SEEK_SET, -1}, {-1, SEEK_SET, -1}, {1, SEEK_END, -1}, {0, 7, -1},
+        {10, SEEK_SET, 10}, {5, SEEK_CUR, 15},  {-15, SEEK_CUR, 0}, {0, SEEK_END, 46}, {-46, SEEK_END, 0},
+        {47, SEEK_SET, -1}, {-1, SEEK_SET, -1}, {1, SEEK_END, -1},  {0, 7, -1},
     };
     for (const Case& c : cases) {
         const LONG before = Position();
@@ -175,7 +178,7 @@ TEST_P(MmioTest, RefusesABufferPositionOutsideTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MmioTest, ::testing::Values(Source::Memory, Source::File),
-                         [](const auto& info) { return info.param == Source::Memory ? "Memory" : "File"; });
+                         [](const auto& info) { return std::string(CaseName(info.param)); });
 
 TEST(MmioMemory, IsReadInPlace) {
     std::string bytes = kStream;
