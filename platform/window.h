@@ -7,7 +7,8 @@
 //   exclusive). SetWindowRgn hands the region to the window, which owns it from
 //   then on: outside it nothing is drawn and the mouse reaches the windows below.
 // - GWL_STYLE / GWL_EXSTYLE: WS_POPUP gives a frameless window; WS_EX_TOOLWINDOW
-//   gives a window without a task-bar button. SetWindowPos with HWND_TOPMOST keeps
+//   gives a frameless window without a task-bar button, on every workspace
+//   with the windows it owns. SetWindowPos with HWND_TOPMOST keeps
 //   it above ordinary windows.
 // - GetWindowRect and GetWindowPlacement may be called from any thread and never
 //   wait for the user-interface thread; everything else belongs to the

@@ -10,7 +10,8 @@
 // - Screen coordinates are the desktop's logical pixels.
 // - A Window is a top-level window that tells its WindowSink about input (as
 //   buttons, actions and keys), painting, its place and close requests; it
-//   never decides anything itself, nor which window message an input becomes.
+//   never decides anything itself, nor which window message an input becomes,
+//   nor what it asks of the window manager.
 // - The display system's own part lives in a backend (backend.h), chosen once
 //   at start-up.
 #pragma once
@@ -152,10 +153,13 @@ protected:
     ~WindowSink() = default;
 };
 
+// What a window asks of the window manager; which windows ask what is the
+// caller's choice.
 struct WindowFlags {
     bool frameless = false;
-    bool tool = false;  // no task-bar button, on every workspace
     bool topmost = false;
+    bool noTaskbarEntry = false;  // a utility window, without a task-bar button
+    bool onEveryWorkspace = false;
 };
 
 class Icon;
@@ -172,8 +176,8 @@ public:
 
     void SetFlags(const WindowFlags& flags);
     // Makes the window its owner's own, before it is first shown: a dialog
-    // transient for the owner (kept above it), with no task-bar or pager entry,
-    // on every workspace when the owner is. The owner outlives it.
+    // transient for the owner (kept above it), with no task-bar or pager entry.
+    // The owner outlives it.
     void SetOwner(const Window& owner);
     void Show();
     void Hide();

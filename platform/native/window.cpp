@@ -279,12 +279,8 @@ struct Window::Impl {
     const Window* owner = nullptr;
     std::atomic<unsigned long> nativeId{0};
 
-    bool onEveryWorkspace() const { return flags.tool || (owner && owner->m_impl->onEveryWorkspace()); }
-
-    // A tool window is on every workspace, as on Windows, and the windows it
-    // owns go with it.
     WindowRole role() const {
-        return WindowRole{flags.tool || owner, onEveryWorkspace(), flags.frameless || flags.tool};
+        return WindowRole{flags.noTaskbarEntry || owner, flags.onEveryWorkspace, flags.frameless};
     }
 
     void show() {
@@ -297,7 +293,7 @@ struct Window::Impl {
     // of an activated window to the current workspace): they ask again.
     void keepOnEveryWorkspace() {
         for (Impl* window = this; window; window = window->owner ? window->owner->m_impl.get() : nullptr)
-            if (window->onEveryWorkspace() && window->widget.isVisible())
+            if (window->flags.onEveryWorkspace && window->widget.isVisible())
                 TheBackend().KeepOnEveryWorkspace(window->widget);
     }
 
@@ -319,10 +315,10 @@ Window::~Window() = default;
 void Window::SetFlags(const WindowFlags& flags) {
     Qt::WindowFlags qt = Qt::Window;
     if (flags.frameless) qt |= Qt::FramelessWindowHint;
-    if (flags.tool) qt = (qt & ~Qt::Window) | Qt::Tool | Qt::FramelessWindowHint;
+    if (flags.noTaskbarEntry) qt = (qt & ~Qt::Window) | Qt::Tool;
     if (flags.topmost) qt |= Qt::WindowStaysOnTopHint;
     // Qt names the owner to the window manager (WM_TRANSIENT_FOR) only for these.
-    if (m_impl->owner && !flags.tool) qt = (qt & ~Qt::WindowType_Mask) | Qt::Dialog;
+    if (m_impl->owner && !flags.noTaskbarEntry) qt = (qt & ~Qt::WindowType_Mask) | Qt::Dialog;
     m_impl->flags = flags;
     if (TheBackend().GivesRoleItself(m_impl->role())) qt |= Qt::BypassWindowManagerHint;
     QWidget& widget = m_impl->widget;

@@ -144,12 +144,29 @@ void HWND__::PlaceChanged(RECT placed) {
     rect = placed;
 }
 
-void HWND__::applyFlags() { native->SetFlags({(style & WS_POPUP) != 0, (exStyle & WS_EX_TOOLWINDOW) != 0, topmost}); }
+// A tool window is on every workspace, as on Windows, and the windows it owns
+// go with it.
+bool HWND__::onEveryWorkspace() const {
+    return (exStyle & WS_EX_TOOLWINDOW) || (IsWindow(ownerWindow) && ownerWindow->onEveryWorkspace());
+}
+
+// A tool window has no task-bar button and no frame.
+void HWND__::applyFlags() {
+    const bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+    native->SetFlags({.frameless = (style & WS_POPUP) || tool,
+                      .topmost = topmost,
+                      .noTaskbarEntry = tool,
+                      .onEveryWorkspace = onEveryWorkspace()});
+}
 
 HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner, HWND ownerWindow) {
     if (!platform::native::ApplicationRunning()) return nullptr;
     auto* window = new HWND__(procedure, preTranslate, owner);
-    if (IsWindow(ownerWindow) && !ownerWindow->isControl()) window->native->SetOwner(*ownerWindow->native);
+    if (IsWindow(ownerWindow) && !ownerWindow->isControl()) {
+        window->ownerWindow = ownerWindow;
+        window->native->SetOwner(*ownerWindow->native);
+        window->applyFlags();
+    }
     liveWindows().insert(window);
     return window;
 }

@@ -52,8 +52,10 @@ struct HWND__ final : platform::native::WindowSink {
 
     // Top-level windows only.
     std::unique_ptr<platform::native::Window> native;
+    HWND ownerWindow = nullptr;  // the window that owns this one, if any
 
     bool isControl() const { return parent != nullptr; }
+    bool onEveryWorkspace() const;
     void applyFlags();
     // Asks for the controls to be drawn again.
     void invalidate();
