@@ -26,8 +26,8 @@
 //   A window manager close request arrives as WM_CLOSE. WM_SYSCOMMAND with
 //   SC_MOVE (lParam the cursor's screen point) starts the interactive move:
 //   the window manager's keyboard move where it offers one, else the window
-//   follows the pointer, arrow keys move it, Enter or a click ends, Esc puts
-//   it back. SC_CLOSE becomes WM_CLOSE. When the mouse leaves the
+//   follows the pointer, each arrow key moves it 8 pixels, Enter or a click
+//   ends, Esc puts it back. SC_CLOSE becomes WM_CLOSE. When the mouse leaves the
 //   window, WM_NCMOUSELEAVE goes through the input hook.
 #pragma once
 

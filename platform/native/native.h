@@ -11,7 +11,8 @@
 // - A Window is a top-level window that tells its WindowSink about input (as
 //   buttons, actions and keys), painting, its place and close requests; it
 //   never decides anything itself, nor which window message an input becomes,
-//   nor what it asks of the window manager.
+//   nor what it asks of the window manager, nor where our own keyboard move
+//   takes it.
 // - The display system's own part lives in a backend (backend.h), chosen once
 //   at start-up.
 #pragma once
@@ -193,10 +194,14 @@ public:
     // The window follows the pointer from now on while the left button is held:
     // moved by the window manager where it can, else by us.
     void BeginMoveByMouse();
-    // The interactive move from the keyboard: the window manager's where it
-    // offers one, else ours (the window follows the pointer, arrow keys move
-    // it, Enter or a click ends, Esc puts it back).
-    void BeginKeyboardMove(POINT cursor);
+    // Hands the interactive move from the keyboard to the window manager, with
+    // the pointer at `cursor`; false where it offers none, and the caller moves
+    // the window itself.
+    bool BeginWindowManagersKeyboardMove(POINT cursor);
+    // Takes the pointer and the keyboard for the window while it moves it
+    // itself, or gives them back; nothing where the system lets only popups
+    // grab (Wayland).
+    void GrabInput(bool grab);
     // Whether files dragged from a file manager may be dropped on the window.
     void AcceptFiles(bool accept);
     // Paints the stored picture; only while the sink's Paint runs.
