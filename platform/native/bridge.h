@@ -18,7 +18,7 @@ bool IsBridgeWidget(const QWidget* widget);
 QWidget* WidgetOf(const Window& window);
 // Called as a window is shown: from then on a lost display runs the rescue.
 void ArmDisplayLostRescue();
-// The key as a window tells it; nothing for a key it ignores.
+// The key as windows and popup menus tell it; nothing for a key they ignore.
 std::optional<KeyInput> KeyInputOf(const QKeyEvent& event);
 // A window's mouse event as its sink is told it (no button for a move).
 MouseInput MouseInputOf(MouseAction action, const QMouseEvent& event);

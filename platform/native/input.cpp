@@ -32,6 +32,8 @@ std::optional<KeyInput> KeyInputOf(const QKeyEvent& event) {
     case Qt::Key_Right: return KeyInput{KeyName::Right, 0, alt};
     case Qt::Key_Up: return KeyInput{KeyName::Up, 0, alt};
     case Qt::Key_Down: return KeyInput{KeyName::Down, 0, alt};
+    case Qt::Key_Home: return KeyInput{KeyName::Home, 0, alt};
+    case Qt::Key_End: return KeyInput{KeyName::End, 0, alt};
     case Qt::Key_F4: return KeyInput{KeyName::F4, 0, alt};
     default:
         if (key >= Qt::Key_A && key <= Qt::Key_Z) return KeyInput{KeyName::Letter, static_cast<char>(key), alt};

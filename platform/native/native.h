@@ -1,8 +1,8 @@
 // The driver: what the service stand-ins that need the system (user, gdi,
 // dsound, imaging, testing) ask of Qt Gui and Widgets, X11, xcb, Wayland,
 // PulseAudio and OpenAL. Only files in platform/native/ include those; the services talk to
-// the system through this header, which knows no Windows value but the basic
-// types.
+// the system through this header and the popup menu's (popup_menu.h), which
+// know no Windows value but the basic types.
 //
 // Contract:
 // - Everything here belongs to the user-interface thread, except where a
@@ -131,8 +131,9 @@ struct MouseInput {
     POINT screen;
     POINT client;  // the window's own point
 };
-// The keys a window tells about; Letter carries the upper-case letter.
-enum class KeyName { Escape, Enter, Left, Right, Up, Down, F4, Letter };
+// The keys a window or a popup menu tells about; Letter carries the upper-case
+// letter.
+enum class KeyName { Escape, Enter, Left, Right, Up, Down, Home, End, F4, Letter };
 struct KeyInput {
     KeyName name;
     char letter = 0;
@@ -299,26 +300,6 @@ struct TextRun {
 // width x height mask, row by row; all zero without an application object.
 std::vector<std::uint8_t> RasteriseText(const FontRequest& font, const std::vector<TextRun>& runs, int width,
                                         int height);
-
-// ---- Popup menus ----
-
-struct PopupItem {
-    enum class Kind { Separator, Command, Submenu };
-    Kind kind = Kind::Command;
-    UINT id = 0;
-    std::string text;                    // shown when there is no picture
-    std::vector<std::uint32_t> picture;  // XRGB rows, pictureWidth x pictureHeight
-    int pictureWidth = 0;
-    int pictureHeight = 0;
-    bool checked = false;
-    std::vector<PopupItem> submenu;
-};
-
-// Shows a popup menu of the owner's (null: none known) with its top-left corner
-// at the screen point (moved onto the screen that holds it) until the user
-// chooses an item or dismisses it; returns the chosen command, 0 for none.
-// Runs a nested event loop.
-UINT TrackPopup(const std::vector<PopupItem>& items, POINT at, const Window* owner);
 
 // ---- Pictures (Qt's image readers) ----
 

@@ -47,6 +47,8 @@ UINT virtualKey(const KeyInput& input) {
     case KeyName::Up: return VK_UP;
     case KeyName::Down: return VK_DOWN;
     case KeyName::F4: return VK_F4;
+    case KeyName::Home:
+    case KeyName::End: return 0;  // for the popup menu alone
     case KeyName::Letter: return static_cast<unsigned char>(input.letter);
     }
     return 0;
