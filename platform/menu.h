@@ -29,10 +29,10 @@
 //   check for MF_CHECKED items and an arrow for items that open a submenu.
 //   Keyboard: no item is highlighted when it opens; Down highlights the first
 //   item, then the next, Up the last, then the one before, skipping
-//   separators and wrapping; Right or Enter on an item with a submenu opens it
-//   with its first item highlighted; Left or Esc closes that submenu; Enter
-//   chooses the highlighted item. Submenus also open when the pointer rests on
-//   their item; a click chooses.
+//   separators and wrapping; Home and End the first and the last; Right or
+//   Enter on an item with a submenu opens it with its first item highlighted;
+//   Left or Esc closes that submenu; Enter chooses the highlighted item.
+//   Submenus also open when the pointer rests on their item; a click chooses.
 #pragma once
 
 #include "platform/win_types.h"

@@ -6,7 +6,8 @@
 //   which owns it from then on: outside it nothing is drawn and the mouse
 //   reaches the windows below.
 // - GWL_STYLE / GWL_EXSTYLE: WS_POPUP gives a frameless window; WS_EX_TOOLWINDOW
-//   gives a window without a task-bar button. SetWindowPos with HWND_TOPMOST keeps
+//   gives a frameless window without a task-bar button, on every workspace
+//   with the windows it owns. SetWindowPos with HWND_TOPMOST keeps
 //   it above ordinary windows.
 // - GetWindowRect and GetWindowPlacement may be called from any thread and never
 //   wait for the user-interface thread; everything else belongs to the
@@ -24,8 +25,8 @@
 //   A window manager close request arrives as WM_CLOSE. WM_SYSCOMMAND with
 //   SC_MOVE (lParam the cursor's screen point) starts the interactive move:
 //   the window manager's keyboard move where it offers one, else the window
-//   follows the pointer, arrow keys move it, Enter or a click ends, Esc puts
-//   it back. SC_CLOSE becomes WM_CLOSE. When the mouse leaves the
+//   follows the pointer, each arrow key moves it 8 pixels, Enter or a click
+//   ends, Esc puts it back. SC_CLOSE becomes WM_CLOSE. When the mouse leaves the
 //   window, WM_NCMOUSELEAVE goes through the input hook.
 // - Dropped files (shell calls on Windows, the window manager's here, as it
 //   takes the drop): after DragAcceptFiles(window, TRUE), files dragged from a

@@ -2,8 +2,12 @@
 // Inside platform/native/ only.
 #pragma once
 
+#include <optional>
+
 #include "platform/native/native.h"
 
+class QKeyEvent;
+class QMouseEvent;
 class QWidget;
 
 namespace platform::native {
@@ -14,6 +18,10 @@ bool IsBridgeWidget(const QWidget* widget);
 QWidget* WidgetOf(const Window& window);
 // Called as a window is shown: from then on a lost display runs the rescue.
 void ArmDisplayLostRescue();
+// The key as windows and popup menus tell it; nothing for a key they ignore.
+std::optional<KeyInput> KeyInputOf(const QKeyEvent& event);
+// A window's mouse event as its sink is told it (no button for a move).
+MouseInput MouseInputOf(MouseAction action, const QMouseEvent& event);
 // Lets the widget take dropped local files and tell the sink, or stops it.
 void AcceptFileDrops(QWidget& widget, WindowSink& sink, bool accept);
 

@@ -1,8 +1,8 @@
 // The driver: what the service stand-ins that need the system (user, gdi,
 // dsound, imaging, testing) ask of Qt Gui and Widgets, X11, xcb, Wayland,
 // PulseAudio and OpenAL. Only files in platform/native/ include those; the services talk to
-// the system through this header, which knows no Windows value but the basic
-// types.
+// the system through this header and the popup menu's (popup_menu.h), which
+// know no Windows value but the basic types.
 //
 // Contract:
 // - Everything here belongs to the user-interface thread, except where a
@@ -10,7 +10,9 @@
 // - Screen coordinates are the desktop's logical pixels.
 // - A Window is a top-level window that tells its WindowSink about input (as
 //   buttons, actions and keys), painting, its place and close requests; it
-//   never decides anything itself, nor which window message an input becomes.
+//   never decides anything itself, nor which window message an input becomes,
+//   nor what it asks of the window manager, nor where our own keyboard move
+//   takes it.
 // - The display system's own part lives in a backend (backend.h), chosen once
 //   at start-up.
 #pragma once
@@ -129,8 +131,9 @@ struct MouseInput {
     POINT screen;
     POINT client;  // the window's own point
 };
-// The keys a window tells about; Letter carries the upper-case letter.
-enum class KeyName { Escape, Enter, Left, Right, Up, Down, F4, Letter };
+// The keys a window or a popup menu tells about; Letter carries the upper-case
+// letter.
+enum class KeyName { Escape, Enter, Left, Right, Up, Down, Home, End, F4, Letter };
 struct KeyInput {
     KeyName name;
     char letter = 0;
@@ -152,10 +155,13 @@ protected:
     ~WindowSink() = default;
 };
 
+// What a window asks of the window manager; which windows ask what is the
+// caller's choice.
 struct WindowFlags {
     bool frameless = false;
-    bool tool = false;  // no task-bar button, on every workspace
     bool topmost = false;
+    bool noTaskbarEntry = false;  // a utility window, without a task-bar button
+    bool onEveryWorkspace = false;
 };
 
 class Icon;
@@ -172,8 +178,8 @@ public:
 
     void SetFlags(const WindowFlags& flags);
     // Makes the window its owner's own, before it is first shown: a dialog
-    // transient for the owner (kept above it), with no task-bar or pager entry,
-    // on every workspace when the owner is. The owner outlives it.
+    // transient for the owner (kept above it), with no task-bar or pager entry.
+    // The owner outlives it.
     void SetOwner(const Window& owner);
     void Show();
     void Hide();
@@ -189,10 +195,14 @@ public:
     // The window follows the pointer from now on while the left button is held:
     // moved by the window manager where it can, else by us.
     void BeginMoveByMouse();
-    // The interactive move from the keyboard: the window manager's where it
-    // offers one, else ours (the window follows the pointer, arrow keys move
-    // it, Enter or a click ends, Esc puts it back).
-    void BeginKeyboardMove(POINT cursor);
+    // Hands the interactive move from the keyboard to the window manager, with
+    // the pointer at `cursor`; false where it offers none, and the caller moves
+    // the window itself.
+    bool BeginWindowManagersKeyboardMove(POINT cursor);
+    // Takes the pointer and the keyboard for the window while it moves it
+    // itself, or gives them back; nothing where the system lets only popups
+    // grab (Wayland).
+    void GrabInput(bool grab);
     // Whether files dragged from a file manager may be dropped on the window.
     void AcceptFiles(bool accept);
     // Paints the stored picture; only while the sink's Paint runs.
@@ -290,26 +300,6 @@ struct TextRun {
 // width x height mask, row by row; all zero without an application object.
 std::vector<std::uint8_t> RasteriseText(const FontRequest& font, const std::vector<TextRun>& runs, int width,
                                         int height);
-
-// ---- Popup menus ----
-
-struct PopupItem {
-    enum class Kind { Separator, Command, Submenu };
-    Kind kind = Kind::Command;
-    UINT id = 0;
-    std::string text;                    // shown when there is no picture
-    std::vector<std::uint32_t> picture;  // XRGB rows, pictureWidth x pictureHeight
-    int pictureWidth = 0;
-    int pictureHeight = 0;
-    bool checked = false;
-    std::vector<PopupItem> submenu;
-};
-
-// Shows a popup menu of the owner's (null: none known) with its top-left corner
-// at the screen point (moved onto the screen that holds it) until the user
-// chooses an item or dismisses it; returns the chosen command, 0 for none.
-// Runs a nested event loop.
-UINT TrackPopup(const std::vector<PopupItem>& items, POINT at, const Window* owner);
 
 // ---- Pictures (Qt's image readers) ----
 

@@ -1,5 +1,6 @@
-// The popup menu: one Qt popup window per open level, drawing each item's
-// picture as it is, with a check-mark column, submenu arrows and a highlight.
+// The popup menu: one Qt popup window per open level, laid out and steered by
+// the level's rules, drawing each item's picture as it is, with a check mark,
+// submenu arrows and a highlight where the rules put them.
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -17,21 +18,20 @@
 
 #include "platform/native/backend.h"
 #include "platform/native/bridge.h"
-#include "platform/native/native.h"
-#include "platform/native/popup_scroll.h"
+#include "platform/native/popup_menu.h"
 
 namespace platform::native {
+
+int MenuTextWidth(const std::string& utf8) {
+    return QFontMetrics(QApplication::font("QWidget")).horizontalAdvance(QString::fromStdString(utf8));
+}
+
 namespace {
 
-constexpr int kBorder = 3;
-constexpr int kCheckColumn = 18;
-constexpr int kArrowColumn = 14;
-constexpr int kSeparatorHeight = 7;
-constexpr int kTextRowHeight = 20;
 constexpr int kSubmenuDelayMs = 400;
 constexpr int kScrollStepMs = 60;
 constexpr int kWheelRows = 3;
-constexpr int kNone = PopupScroll::kNoRow;
+constexpr int kNone = -1;
 
 // What every level of one menu shares: the window it opens from, the choice
 // and the loop that waits for it.
@@ -40,6 +40,10 @@ struct Session {
     QEventLoop loop;
     UINT chosen = 0;
 };
+
+QRect qRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QPoint qPoint(POINT p) { return QPoint(p.x, p.y); }
+POINT point(QPoint p) { return POINT{p.x(), p.y()}; }
 
 // A copy, as the item's pixels may go before the popup does. Their fourth
 // byte is left 0, which a compositor would take as alpha: it is made opaque.
@@ -57,17 +61,16 @@ QImage pictureOf(const PopupItem& item) {
 
 class PopupLevel : public QWidget {
 public:
-    PopupLevel(Session& session, const std::vector<PopupItem>& items, PopupLevel* parent)
+    PopupLevel(Session& session, std::unique_ptr<PopupLevelRules> rules, PopupLevel* parent)
         : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint),
           m_session(session),
-          m_items(items),
+          m_rules(std::move(rules)),
           m_parentLevel(parent) {
         setAttribute(Qt::WA_DeleteOnClose, false);
         setMouseTracking(true);
         setWindowTitle(QStringLiteral(VELOMIRE_PROGRAM_NAME) +
                        (parent ? QStringLiteral(" submenu") : QStringLiteral(" menu")));
-        for (const PopupItem& item : m_items) m_pictures.push_back(pictureOf(item));
-        layOut();
+        for (const PopupItem& item : m_rules->Items()) m_pictures.push_back(pictureOf(item));
         m_hoverTimer.setSingleShot(true);
         m_hoverTimer.setInterval(kSubmenuDelayMs);
         QObject::connect(&m_hoverTimer, &QTimer::timeout, [this] { followHover(); });
@@ -81,9 +84,9 @@ public:
     void popUp(QPoint at, int flipX, int flipY) {
         QScreen* screen = QGuiApplication::screenAt(at);
         if (!screen) screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(at, QSize(m_width, 1 << 20));
-        m_scroll.emplace(m_heights, kBorder, area.height());
-        setFixedSize(m_width, m_scroll->height());
+        const SIZE size = m_rules->Fit(screen ? screen->availableGeometry().height() : 1 << 20);
+        const QRect area = screen ? screen->availableGeometry() : QRect(at, QSize(size.cx, 1 << 20));
+        setFixedSize(size.cx, size.cy);
         QPoint place = at;
         if (place.x() + width() > area.right() + 1) place.setX(flipX - width());
         if (place.y() + height() > area.bottom() + 1) place.setY(flipY - height());
@@ -95,7 +98,10 @@ public:
         activateWindow();
     }
 
-    void highlightFirst() { setHighlight(step(kNone, +1)); }
+    void highlightFirst() {
+        m_rules->HighlightFirst();
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -104,8 +110,8 @@ protected:
         p.fillRect(rect(), palette.color(QPalette::Window));
         p.setPen(palette.color(QPalette::Mid));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        for (int row = m_scroll->first(); row <= m_scroll->last(); ++row) paintItem(p, palette, row);
-        if (m_scroll->scrolls()) paintScrollArrows(p, palette);
+        for (int row = m_rules->FirstShown(); row <= m_rules->LastShown(); ++row) paintItem(p, palette, row);
+        if (m_rules->Scrolls()) paintScrollArrows(p, palette);
     }
 
     // The open level gets every mouse event; those over an outer level go there.
@@ -114,38 +120,18 @@ protected:
     // Only the left button chooses: a right press that opened the menu and is
     // let go over an item leaves it open.
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
-        const int row = rowAt(event->position().toPoint());
-        if (row == kNone) return;
-        setHighlight(row);
-        activate(false);
+        if (event->button() == Qt::LeftButton) perform(m_rules->Released(point(event->position().toPoint())));
     }
 
     void mousePressEvent(QMouseEvent* event) override { pressAt(event->globalPosition().toPoint()); }
 
     void wheelEvent(QWheelEvent* event) override {
         const int notches = event->angleDelta().y() / 120;
-        if (notches != 0 && m_scroll->scrollBy(-notches * kWheelRows)) update();
+        if (notches != 0 && m_rules->ScrollBy(-notches * kWheelRows)) update();
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        switch (event->key()) {
-        case Qt::Key_Down: setHighlight(step(m_highlight, +1)); break;
-        case Qt::Key_Up: setHighlight(step(m_highlight, -1)); break;
-        case Qt::Key_Home: setHighlight(step(kNone, +1)); break;
-        case Qt::Key_End: setHighlight(step(kNone, -1)); break;
-        case Qt::Key_Right:
-            if (m_highlight != kNone && m_items[static_cast<std::size_t>(m_highlight)].kind == PopupItem::Kind::Submenu)
-                openSubmenu(true);
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: activate(true); break;
-        case Qt::Key_Left:
-            if (m_parentLevel) close();
-            break;
-        case Qt::Key_Escape: close(); break;
-        default: break;
-        }
+        if (const std::optional<KeyInput> key = KeyInputOf(*event)) perform(m_rules->Key(key->name));
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -161,79 +147,39 @@ protected:
 
 private:
     Session& m_session;
-    const std::vector<PopupItem>& m_items;
+    std::unique_ptr<PopupLevelRules> m_rules;
     PopupLevel* m_parentLevel;
     std::vector<QImage> m_pictures;
-    std::vector<int> m_heights;
-    int m_width = 0;
-    std::optional<PopupScroll> m_scroll;  // laid out when it pops up
-    int m_highlight = kNone;
     QTimer m_hoverTimer;
     QTimer m_scrollTimer;
-    PopupScroll::Arrow m_scrolling = PopupScroll::Arrow::None;
+    ScrollArrow m_scrolling = ScrollArrow::None;
     std::unique_ptr<PopupLevel> m_submenu;
     int m_submenuRow = kNone;
 
-    const PopupItem& item(int row) const { return m_items[static_cast<std::size_t>(row)]; }
-    bool selectable(int row) const { return item(row).kind != PopupItem::Kind::Separator; }
+    const PopupItem& item(int row) const { return m_rules->Items()[static_cast<std::size_t>(row)]; }
 
-    int rowHeight(int row) const {
-        if (!selectable(row)) return kSeparatorHeight;
-        const QImage& picture = m_pictures[static_cast<std::size_t>(row)];
-        return std::max(picture.isNull() ? kTextRowHeight : picture.height(), kCheckColumn) + 2;
-    }
-
-    int contentWidth(int row) const {
-        const QImage& picture = m_pictures[static_cast<std::size_t>(row)];
-        return picture.isNull() ? fontMetrics().horizontalAdvance(QString::fromStdString(item(row).text)) + 8
-                                : picture.width();
-    }
-
-    void layOut() {
-        int width = 0;
-        for (int row = 0; row < static_cast<int>(m_items.size()); ++row) {
-            m_heights.push_back(rowHeight(row));
-            if (selectable(row)) width = std::max(width, contentWidth(row));
+    void perform(PopupAction action) {
+        switch (action) {
+        case PopupAction::None: break;
+        case PopupAction::Repaint: update(); break;
+        case PopupAction::OpenSubmenu:
+        case PopupAction::OpenSubmenuAtFirst:
+            update();
+            openSubmenu(action == PopupAction::OpenSubmenuAtFirst);
+            break;
+        case PopupAction::Choose:
+            m_session.chosen = m_rules->HighlightedId();
+            dismissAll();
+            break;
+        case PopupAction::Close: close(); break;
         }
-        m_width = kBorder + kCheckColumn + width + kArrowColumn + kBorder;
-    }
-
-    // Where a row is drawn; nothing while it is scrolled out of sight.
-    std::optional<QRect> rowRect(int row) const {
-        const std::optional<PopupScroll::Span> span = m_scroll->rowSpan(row);
-        if (!span) return std::nullopt;
-        return QRect(kBorder, span->top, m_width - 2 * kBorder, span->height);
-    }
-
-    int rowAt(QPoint point) const {
-        if (point.x() < kBorder || point.x() >= m_width - kBorder) return kNone;
-        const int row = m_scroll->rowAt(point.y());
-        return row != kNone && selectable(row) ? row : kNone;
-    }
-
-    // The next selectable row from `from` in direction `by`, wrapping round.
-    int step(int from, int by) const {
-        const int count = static_cast<int>(m_items.size());
-        int row = from == kNone ? (by > 0 ? -1 : count) : from;
-        for (int tries = 0; tries < count; ++tries) {
-            row = (row + by + count) % count;
-            if (selectable(row)) return row;
-        }
-        return kNone;
-    }
-
-    void setHighlight(int row) {
-        if (row == m_highlight) return;
-        m_highlight = row;
-        if (row != kNone) m_scroll->ensureVisible(row);
-        update();
     }
 
     // While the pointer rests on a scroll arrow the rows move a step at a time.
-    void scrollWhileOn(PopupScroll::Arrow arrow) {
+    void scrollWhileOn(ScrollArrow arrow) {
         if (arrow == m_scrolling) return;
         m_scrolling = arrow;
-        if (arrow == PopupScroll::Arrow::None) {
+        if (arrow == ScrollArrow::None) {
             m_scrollTimer.stop();
             return;
         }
@@ -242,17 +188,7 @@ private:
     }
 
     void scrollStep() {
-        if (m_scroll->scrollBy(m_scrolling == PopupScroll::Arrow::Up ? -1 : +1)) update();
-    }
-
-    void activate(bool byKeyboard) {
-        if (m_highlight == kNone) return;
-        if (item(m_highlight).kind == PopupItem::Kind::Submenu) {
-            openSubmenu(byKeyboard);
-            return;
-        }
-        m_session.chosen = item(m_highlight).id;
-        dismissAll();
+        if (m_rules->ScrollBy(m_scrolling == ScrollArrow::Up ? -1 : +1)) update();
     }
 
     void dismissAll() {
@@ -263,14 +199,13 @@ private:
 
     void hoverAt(QPoint global) {
         const QPoint local = mapFromGlobal(global);
-        scrollWhileOn(rect().contains(local) ? m_scroll->arrowAt(local.y()) : PopupScroll::Arrow::None);
+        scrollWhileOn(rect().contains(local) ? m_rules->ArrowAt(point(local)) : ScrollArrow::None);
         if (!rect().contains(local)) {
             if (m_parentLevel) m_parentLevel->hoverAt(global);
             return;
         }
-        const int row = rowAt(local);
-        if (row == kNone || row == m_highlight) return;
-        setHighlight(row);
+        if (m_rules->PointerAt(point(local)) == PopupAction::None) return;
+        update();
         m_hoverTimer.start();
     }
 
@@ -288,19 +223,19 @@ private:
     }
 
     void followHover() {
-        if (m_highlight == m_submenuRow) return;
+        if (m_rules->Highlighted() == m_submenuRow) return;
         closeSubmenu();
-        if (m_highlight != kNone && item(m_highlight).kind == PopupItem::Kind::Submenu) openSubmenu(false);
+        if (m_rules->HighlightsSubmenu()) openSubmenu(false);
     }
 
     void openSubmenu(bool highlightFirst) {
-        if (m_submenuRow != m_highlight) closeSubmenu();
+        if (m_submenuRow != m_rules->Highlighted()) closeSubmenu();
         if (!m_submenu) {
-            m_submenuRow = m_highlight;
-            m_submenu = std::make_unique<PopupLevel>(m_session, item(m_highlight).submenu, this);
-            const QRect row = rowRect(m_highlight).value_or(QRect());
-            m_submenu->popUp(mapToGlobal(QPoint(width() - kBorder, row.top() - kBorder)), pos().x() + kBorder,
-                             mapToGlobal(QPoint(0, row.bottom() + 1 + kBorder)).y());
+            m_submenuRow = m_rules->Highlighted();
+            m_submenu = std::make_unique<PopupLevel>(m_session, m_rules->Submenu(), this);
+            const PopupAnchor anchor = m_rules->SubmenuAnchor();
+            m_submenu->popUp(mapToGlobal(qPoint(anchor.at)), pos().x() + anchor.flip.x,
+                             mapToGlobal(QPoint(0, anchor.flip.y)).y());
         }
         if (highlightFirst) m_submenu->highlightFirst();
     }
@@ -317,8 +252,9 @@ private:
     }
 
     void paintItem(QPainter& p, const QPalette& palette, int row) {
-        const QRect r = rowRect(row).value_or(QRect());
-        if (!selectable(row)) {
+        const PopupRowPlace place = m_rules->RowPlace(row).value_or(PopupRowPlace{});
+        const QRect r = qRect(place.row);
+        if (item(row).kind == PopupItem::Kind::Separator) {
             const int y = r.center().y();
             p.setPen(palette.color(QPalette::Mid));
             p.drawLine(r.left() + 2, y, r.right() - 2, y);
@@ -326,28 +262,25 @@ private:
             p.drawLine(r.left() + 2, y + 1, r.right() - 2, y + 1);
             return;
         }
-        const bool lit = row == m_highlight;
+        const bool lit = row == m_rules->Highlighted();
         const QColor text = palette.color(lit ? QPalette::HighlightedText : QPalette::WindowText);
         if (lit) p.fillRect(r, palette.color(QPalette::Highlight));
         const QImage& picture = m_pictures[static_cast<std::size_t>(row)];
-        const QPoint content(r.left() + kCheckColumn,
-                             r.top() + (r.height() - (picture.isNull() ? kTextRowHeight : picture.height())) / 2);
+        const QRect content = qRect(place.content);
         if (picture.isNull()) {
             p.setPen(text);
-            p.drawText(QRect(content, QSize(r.width() - kCheckColumn - kArrowColumn, kTextRowHeight)),
-                       Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(item(row).text));
+            p.drawText(content, Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(item(row).text));
         } else {
-            p.drawImage(content, picture);
+            p.drawImage(content.topLeft(), picture);
             // The picture keeps its colours; a veil of the highlight marks it.
             if (lit) {
                 QColor veil = palette.color(QPalette::Highlight);
                 veil.setAlpha(110);
-                p.fillRect(QRect(content, picture.size()), veil);
+                p.fillRect(content, veil);
             }
         }
-        if (item(row).checked) paintCheck(p, text, QRect(r.left(), r.top(), kCheckColumn, r.height()));
-        if (item(row).kind == PopupItem::Kind::Submenu)
-            paintArrow(p, text, QRect(r.right() - kArrowColumn + 1, r.top(), kArrowColumn, r.height()));
+        if (item(row).checked) paintCheck(p, text, qRect(place.check));
+        if (item(row).kind == PopupItem::Kind::Submenu) paintArrow(p, text, qRect(place.arrow));
     }
 
     static void paintCheck(QPainter& p, const QColor& colour, const QRect& cell) {
@@ -365,16 +298,13 @@ private:
 
     // Each arrow is dimmed while there is nothing more to scroll its way.
     void paintScrollArrows(QPainter& p, const QPalette& palette) {
-        const int inner = m_width - 2 * kBorder;
-        const int h = PopupScroll::kArrowHeight;
-        const QRect up(kBorder, kBorder, inner, h), down(kBorder, height() - kBorder - h, inner, h);
-        for (const auto& [cell, dy, enabled] :
-             {std::tuple{up, -1, m_scroll->canScrollUp()}, std::tuple{down, +1, m_scroll->canScrollDown()}}) {
+        for (const auto& [arrow, dy] : {std::tuple{ScrollArrow::Up, -1}, std::tuple{ScrollArrow::Down, +1}}) {
+            const QRect cell = qRect(m_rules->ArrowPlace(arrow));
             p.fillRect(cell, palette.color(QPalette::Window));
             const QPointF c = QRectF(cell).center();
             const QPointF points[] = {
                 {c.x() - 4, c.y() - 2.0 * dy}, {c.x() + 4, c.y() - 2.0 * dy}, {c.x(), c.y() + 2.0 * dy}};
-            paintPolygon(p, palette.color(enabled ? QPalette::WindowText : QPalette::Mid), points);
+            paintPolygon(p, palette.color(m_rules->CanScroll(arrow) ? QPalette::WindowText : QPalette::Mid), points);
         }
     }
 
@@ -396,11 +326,11 @@ private:
 
 }  // namespace
 
-UINT TrackPopup(const std::vector<PopupItem>& items, POINT at, const Window* owner) {
-    if (items.empty()) return 0;
+UINT TrackPopup(std::unique_ptr<PopupLevelRules> menu, POINT at, const Window* owner) {
+    if (!menu || menu->Items().empty()) return 0;
     Session session;
     session.owner = owner ? WidgetOf(*owner) : nullptr;
-    PopupLevel root(session, items, nullptr);
+    PopupLevel root(session, std::move(menu), nullptr);
     root.popUp(QPoint(at.x, at.y), at.x, at.y);
     session.loop.exec();
     return session.chosen;

@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <functional>
-#include <optional>
 
 #include "platform/native/backend.h"
 #include "platform/native/bridge.h"
@@ -44,35 +43,6 @@ std::shared_ptr<Icon> IconFromBytes(const void* bytes, std::size_t size) {
 
 namespace {
 
-std::optional<KeyInput> keyInput(const QKeyEvent& event) {
-    const bool alt = event.modifiers() & Qt::AltModifier;
-    const int key = event.key();
-    switch (key) {
-    case Qt::Key_Escape: return KeyInput{KeyName::Escape, 0, alt};
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return KeyInput{KeyName::Enter, 0, alt};
-    case Qt::Key_Left: return KeyInput{KeyName::Left, 0, alt};
-    case Qt::Key_Right: return KeyInput{KeyName::Right, 0, alt};
-    case Qt::Key_Up: return KeyInput{KeyName::Up, 0, alt};
-    case Qt::Key_Down: return KeyInput{KeyName::Down, 0, alt};
-    case Qt::Key_F4: return KeyInput{KeyName::F4, 0, alt};
-    default:
-        if (key >= Qt::Key_A && key <= Qt::Key_Z) return KeyInput{KeyName::Letter, static_cast<char>(key), alt};
-        return std::nullopt;
-    }
-}
-
-MouseButton mouseButton(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::NoButton: return MouseButton::NoButton;
-    case Qt::LeftButton: return MouseButton::Left;
-    case Qt::RightButton: return MouseButton::Right;
-    default: return MouseButton::Other;
-    }
-}
-
-POINT toPoint(const QPointF& p) { return POINT{static_cast<LONG>(p.x()), static_cast<LONG>(p.y())}; }
-
 // The window the move by mouse is pending for, and where the press was.
 struct PendingMove {
     bool armed = false;
@@ -80,16 +50,6 @@ struct PendingMove {
     QPoint pressGlobal;
     QPoint windowAtPress;
 };
-
-// Our own interactive move, where the window manager offers none. The pointer
-// is followed from its first motion on: Wayland tells where it is only then.
-struct KeyboardMove {
-    bool active = false;
-    QPoint origin;
-    std::optional<QPoint> pointerAtStart;
-};
-
-constexpr int kArrowStep = 8;
 
 class Widget : public QWidget {
 public:
@@ -104,7 +64,6 @@ public:
     }
 
     PendingMove pendingMove;
-    KeyboardMove keyboardMove;
     // Where a move by mouse starts from: Wayland tells the pointer's place
     // only in its events.
     QPoint lastPressGlobal;
@@ -116,14 +75,6 @@ public:
     std::function<void()> activated;
 
     void moveTo(QPoint to) { TheBackend().MoveWindow(*this, to); }
-
-    void beginKeyboardMove(QPoint cursor) {
-        if (TheBackend().StartKeyboardMove(*this, cursor)) return;
-        keyboardMove = KeyboardMove{true, pos(), std::nullopt};
-        if (!TheBackend().WindowsGrabInput()) return;
-        grabMouse();
-        grabKeyboard();
-    }
 
     // Qt answers an expose with what its backing store last held, which the
     // frames put straight into the window have long passed: the current
@@ -157,7 +108,6 @@ protected:
     void showEvent(QShowEvent*) override { ratio = devicePixelRatioF(); }
 
     void mousePressEvent(QMouseEvent* event) override {
-        if (keyboardMove.active) return endKeyboardMove(false);
         lastPressGlobal = event->globalPosition().toPoint();
         mouse(MouseAction::Press, event);
     }
@@ -170,12 +120,6 @@ protected:
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (keyboardMove.active) {
-            const QPoint pointer = event->globalPosition().toPoint();
-            if (!keyboardMove.pointerAtStart) keyboardMove.pointerAtStart = pointer;
-            moveTo(keyboardMove.origin + (pointer - *keyboardMove.pointerAtStart));
-            return;
-        }
         if (pendingMove.armed && (event->buttons() & Qt::LeftButton)) followMove(event->globalPosition().toPoint());
         mouse(MouseAction::Move, event);
     }
@@ -183,8 +127,7 @@ protected:
     void leaveEvent(QEvent*) override { m_sink.PointerLeft(); }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if (keyboardMove.active) return keyDuringMove(event->key());
-        if (const std::optional<KeyInput> key = keyInput(*event)) m_sink.Key(*key);
+        if (const std::optional<KeyInput> key = KeyInputOf(*event)) m_sink.Key(*key);
     }
 
     void closeEvent(QCloseEvent* event) override {
@@ -197,31 +140,7 @@ private:
     WindowSink& m_sink;
     WindowPicture& m_picture;
 
-    void keyDuringMove(int key) {
-        switch (key) {
-        case Qt::Key_Left: moveTo(pos() + QPoint(-kArrowStep, 0)); break;
-        case Qt::Key_Right: moveTo(pos() + QPoint(kArrowStep, 0)); break;
-        case Qt::Key_Up: moveTo(pos() + QPoint(0, -kArrowStep)); break;
-        case Qt::Key_Down: moveTo(pos() + QPoint(0, kArrowStep)); break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: endKeyboardMove(false); break;
-        case Qt::Key_Escape: endKeyboardMove(true); break;
-        default: break;
-        }
-    }
-
-    void endKeyboardMove(bool putBack) {
-        if (putBack) moveTo(keyboardMove.origin);
-        keyboardMove = KeyboardMove{};
-        if (!TheBackend().WindowsGrabInput()) return;
-        releaseKeyboard();
-        releaseMouse();
-    }
-
-    void mouse(MouseAction action, QMouseEvent* event) {
-        const MouseButton button = action == MouseAction::Move ? MouseButton::NoButton : mouseButton(event->button());
-        m_sink.Mouse(MouseInput{action, button, toPoint(event->globalPosition()), toPoint(event->position())});
-    }
+    void mouse(MouseAction action, QMouseEvent* event) { m_sink.Mouse(MouseInputOf(action, *event)); }
 
     void reportPlace() {
         ratio = devicePixelRatioF();
@@ -279,12 +198,8 @@ struct Window::Impl {
     const Window* owner = nullptr;
     std::atomic<unsigned long> nativeId{0};
 
-    bool onEveryWorkspace() const { return flags.tool || (owner && owner->m_impl->onEveryWorkspace()); }
-
-    // A tool window is on every workspace, as on Windows, and the windows it
-    // owns go with it.
     WindowRole role() const {
-        return WindowRole{flags.tool || owner, onEveryWorkspace(), flags.frameless || flags.tool};
+        return WindowRole{flags.noTaskbarEntry || owner, flags.onEveryWorkspace, flags.frameless};
     }
 
     void show() {
@@ -297,7 +212,7 @@ struct Window::Impl {
     // of an activated window to the current workspace): they ask again.
     void keepOnEveryWorkspace() {
         for (Impl* window = this; window; window = window->owner ? window->owner->m_impl.get() : nullptr)
-            if (window->onEveryWorkspace() && window->widget.isVisible())
+            if (window->flags.onEveryWorkspace && window->widget.isVisible())
                 TheBackend().KeepOnEveryWorkspace(window->widget);
     }
 
@@ -319,10 +234,10 @@ Window::~Window() = default;
 void Window::SetFlags(const WindowFlags& flags) {
     Qt::WindowFlags qt = Qt::Window;
     if (flags.frameless) qt |= Qt::FramelessWindowHint;
-    if (flags.tool) qt = (qt & ~Qt::Window) | Qt::Tool | Qt::FramelessWindowHint;
+    if (flags.noTaskbarEntry) qt = (qt & ~Qt::Window) | Qt::Tool;
     if (flags.topmost) qt |= Qt::WindowStaysOnTopHint;
     // Qt names the owner to the window manager (WM_TRANSIENT_FOR) only for these.
-    if (m_impl->owner && !flags.tool) qt = (qt & ~Qt::WindowType_Mask) | Qt::Dialog;
+    if (m_impl->owner && !flags.noTaskbarEntry) qt = (qt & ~Qt::WindowType_Mask) | Qt::Dialog;
     m_impl->flags = flags;
     if (TheBackend().GivesRoleItself(m_impl->role())) qt |= Qt::BypassWindowManagerHint;
     QWidget& widget = m_impl->widget;
@@ -393,7 +308,21 @@ void Window::BeginMoveByMouse() {
     move.windowAtPress = m_impl->widget.pos();
 }
 
-void Window::BeginKeyboardMove(POINT cursor) { m_impl->widget.beginKeyboardMove(QPoint(cursor.x, cursor.y)); }
+bool Window::BeginWindowManagersKeyboardMove(POINT cursor) {
+    return TheBackend().StartKeyboardMove(m_impl->widget, QPoint(cursor.x, cursor.y));
+}
+
+void Window::GrabInput(bool grab) {
+    if (!TheBackend().WindowsGrabInput()) return;
+    QWidget& widget = m_impl->widget;
+    if (grab) {
+        widget.grabMouse();
+        widget.grabKeyboard();
+    } else {
+        widget.releaseKeyboard();
+        widget.releaseMouse();
+    }
+}
 
 void Window::AcceptFiles(bool accept) { AcceptFileDrops(m_impl->widget, m_impl->sink, accept); }
 

@@ -1,9 +1,11 @@
 // TrackPopupMenu: the menu's items, pictures and check marks handed to the
-// native popup; the chosen command posted to the owner afterwards.
+// native popup with the rules of its levels; the chosen command posted to the
+// owner afterwards.
 #include "platform/gdi.h"
 #include "platform/gdi/objects.h"
-#include "platform/native/native.h"
+#include "platform/native/popup_menu.h"
 #include "platform/user/menu_internal.h"
+#include "platform/user/menu_level.h"
 #include "platform/user/window_internal.h"
 #include "platform/user_testing.h"
 #include "platform/window.h"
@@ -46,9 +48,9 @@ std::vector<PopupItem> popupItems(HMENU menu) {
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     if (!IsMenu(menu) || !IsWindow(owner) || flags != 0 || !platform::native::ApplicationRunning()) return FALSE;
-    const UINT chosen = interceptor()
-                            ? interceptor()(menu, POINT{x, y})
-                            : platform::native::TrackPopup(popupItems(menu), POINT{x, y}, owner->native.get());
+    const UINT chosen = interceptor() ? interceptor()(menu, POINT{x, y})
+                                      : platform::native::TrackPopup(platform::MenuLevel::Root(popupItems(menu)),
+                                                                     POINT{x, y}, owner->native.get());
     if (chosen != 0) PostMessageA(owner, WM_COMMAND, chosen, 0);
     return TRUE;
 }

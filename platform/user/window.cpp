@@ -32,10 +32,6 @@ std::uint64_t nextSerial() {
     return ++last;
 }
 
-MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return MSG{window, message, wParam, lParam, 0, platform::native::CursorPosition()};
-}
-
 }  // namespace
 
 HWND__::HWND__(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner, HWND parent)
@@ -54,75 +50,6 @@ HWND__::~HWND__() {
 void HWND__::route(MSG& message) {
     if (preTranslate && preTranslate(owner, &message)) return;
     SendMessageA(message.hwnd, message.message, message.wParam, message.lParam);
-}
-
-namespace {
-
-using platform::native::KeyInput;
-using platform::native::KeyName;
-using platform::native::MouseAction;
-using platform::native::MouseButton;
-using platform::native::MouseInput;
-
-// The window messages of a mouse input, non-client and client; none (0) for a
-// button the clock has no message for.
-std::pair<UINT, UINT> mouseMessages(const MouseInput& input) {
-    const bool left = input.button == MouseButton::Left, right = input.button == MouseButton::Right;
-    switch (input.action) {
-    case MouseAction::Move: return {WM_NCMOUSEMOVE, WM_MOUSEMOVE};
-    case MouseAction::Press:
-        if (left) return {WM_NCLBUTTONDOWN, WM_LBUTTONDOWN};
-        if (right) return {WM_NCRBUTTONDOWN, WM_RBUTTONDOWN};
-        break;
-    case MouseAction::Release:
-        if (left) return {WM_NCLBUTTONUP, WM_LBUTTONUP};
-        if (right) return {WM_NCRBUTTONUP, WM_RBUTTONUP};
-        break;
-    case MouseAction::DoubleClick:
-        if (left) return {WM_NCLBUTTONDBLCLK, WM_LBUTTONDBLCLK};
-        break;
-    }
-    return {0, 0};
-}
-
-UINT virtualKey(const KeyInput& input) {
-    switch (input.name) {
-    case KeyName::Escape: return VK_ESCAPE;
-    case KeyName::Enter: return VK_RETURN;
-    case KeyName::Left: return VK_LEFT;
-    case KeyName::Right: return VK_RIGHT;
-    case KeyName::Up: return VK_UP;
-    case KeyName::Down: return VK_DOWN;
-    case KeyName::F4: return VK_F4;
-    case KeyName::Letter: return static_cast<unsigned char>(input.letter);
-    }
-    return 0;
-}
-
-}  // namespace
-
-// Non-client messages carry the hit-test code and the screen point; client
-// messages the point in client coordinates.
-void HWND__::Mouse(const MouseInput& input) {
-    const auto [nonClient, client] = mouseMessages(input);
-    if (!enabled || nonClient == 0) return;
-    const LPARAM screenParam = MAKELPARAM(input.screen.x, input.screen.y);
-    const LRESULT hit = SendMessageA(this, WM_NCHITTEST, 0, screenParam);
-    MSG message = hit == HTCLIENT ? makeMessage(this, client, 0, MAKELPARAM(input.client.x, input.client.y))
-                                  : makeMessage(this, nonClient, static_cast<WPARAM>(hit), screenParam);
-    route(message);
-}
-
-void HWND__::PointerLeft() {
-    MSG message = makeMessage(this, WM_NCMOUSELEAVE, 0, 0);
-    route(message);
-}
-
-void HWND__::Key(const KeyInput& input) {
-    const UINT key = virtualKey(input);
-    if (!enabled || key == 0) return;
-    MSG message = makeMessage(this, input.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0);
-    route(message);
 }
 
 void HWND__::Paint() {
@@ -144,12 +71,29 @@ void HWND__::PlaceChanged(RECT placed) {
     rect = placed;
 }
 
-void HWND__::applyFlags() { native->SetFlags({(style & WS_POPUP) != 0, (exStyle & WS_EX_TOOLWINDOW) != 0, topmost}); }
+// A tool window is on every workspace, as on Windows, and the windows it owns
+// go with it.
+bool HWND__::onEveryWorkspace() const {
+    return (exStyle & WS_EX_TOOLWINDOW) || (IsWindow(ownerWindow) && ownerWindow->onEveryWorkspace());
+}
+
+// A tool window has no task-bar button and no frame.
+void HWND__::applyFlags() {
+    const bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+    native->SetFlags({.frameless = (style & WS_POPUP) || tool,
+                      .topmost = topmost,
+                      .noTaskbarEntry = tool,
+                      .onEveryWorkspace = onEveryWorkspace()});
+}
 
 HWND CreatePlatformWindow(WindowProcedure procedure, PreTranslateHook preTranslate, void* owner, HWND ownerWindow) {
     if (!platform::native::ApplicationRunning()) return nullptr;
     auto* window = new HWND__(procedure, preTranslate, owner);
-    if (IsWindow(ownerWindow) && !ownerWindow->isControl()) window->native->SetOwner(*ownerWindow->native);
+    if (IsWindow(ownerWindow) && !ownerWindow->isControl()) {
+        window->ownerWindow = ownerWindow;
+        window->native->SetOwner(*ownerWindow->native);
+        window->applyFlags();
+    }
     liveWindows().insert(window);
     return window;
 }
@@ -238,8 +182,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
-        if ((wParam & 0xFFF0) == SC_MOVE)
-            window->native->BeginKeyboardMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if ((wParam & 0xFFF0) == SC_MOVE) window->beginKeyboardMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;
     default: return 0;

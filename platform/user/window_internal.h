@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/native/native.h"
+#include "platform/user/keyboard_move.h"
 #include "platform/window.h"
 
 struct HWND__ final : platform::native::WindowSink {
@@ -52,9 +53,14 @@ struct HWND__ final : platform::native::WindowSink {
 
     // Top-level windows only.
     std::unique_ptr<platform::native::Window> native;
+    HWND ownerWindow = nullptr;  // the window that owns this one, if any
+    // Ours where the system's window manager offers no move from the keyboard.
+    platform::KeyboardMove keyboardMove;
 
     bool isControl() const { return parent != nullptr; }
+    bool onEveryWorkspace() const;
     void applyFlags();
+    void beginKeyboardMove(POINT cursor);
     // Asks for the controls to be drawn again.
     void invalidate();
 
@@ -69,4 +75,5 @@ struct HWND__ final : platform::native::WindowSink {
 private:
     // Input goes through the owner's hook first (the dialog loop's PreTranslateMessage).
     void route(MSG& message);
+    void carryOut(const platform::KeyboardMove::Step& step);
 };

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QInputDevice>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QWidget>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <wayland-client.h>
 
+#include "platform/native/wayland/overlay_drag.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -150,113 +150,12 @@ T* RoleOf(const QWidget& widget) {
     return nullptr;
 }
 
-// A drag of an overlay, which the compositor does not draw: the overlay
-// follows the pointer until a button is released, or the finger until the
-// touch ends or is cancelled. Places on a surface during a press are relative
-// to where the surface was at the press on sway, to where it is now on other
-// compositors; a mouse is followed by its relative motion, the same on every
-// one. A device that tells only its place (a tablet, a virtual machine's
-// pointer), for which KWin sends no relative motion, and a finger are
-// followed by their place on the surface where it is now; where relative
-// motion comes, it alone is followed from then on.
-class Drag {
-public:
-    struct Moves {
-        QPoint start;                        // the overlay's place to start from
-        QPoint grip;                         // where on it the drag holds it
-        std::function<QPoint()> place;       // where it is now
-        std::function<void(QPoint)> moveTo;  // moves it
-        std::function<void()> ended;
-    };
-
-    Drag(wl_seat* seat, zwp_relative_pointer_manager_v1* relativePointers, bool touch, Moves moves)
-        : m_pointer(wl_seat_get_pointer(seat)),
-          m_relative(relativePointers
-                         ? zwp_relative_pointer_manager_v1_get_relative_pointer(relativePointers, m_pointer)
-                         : nullptr),
-          m_touch(touch ? wl_seat_get_touch(seat) : nullptr),
-          m_moves(std::move(moves)) {
-        wl_pointer_add_listener(m_pointer, &kPointerListener, this);
-        if (m_relative) zwp_relative_pointer_v1_add_listener(m_relative, &kRelativeListener, this);
-        if (m_touch) wl_touch_add_listener(m_touch, &kTouchListener, this);
-    }
-    ~Drag() {
-        if (m_touch) wl_touch_destroy(m_touch);
-        if (m_relative) zwp_relative_pointer_v1_destroy(m_relative);
-        wl_pointer_destroy(m_pointer);
-    }
-    Drag(const Drag&) = delete;
-    Drag& operator=(const Drag&) = delete;
-
-private:
-    void FollowPlace(wl_fixed_t x, wl_fixed_t y) {
-        if (m_relativeMotion) return;
-        m_moves.moveTo(m_moves.place() + QPoint(wl_fixed_to_int(x), wl_fixed_to_int(y)) - m_moves.grip);
-    }
-
-    static void OnRelativeMotion(void* data, zwp_relative_pointer_v1*, std::uint32_t, std::uint32_t, wl_fixed_t dx,
-                                 wl_fixed_t dy, wl_fixed_t, wl_fixed_t) {
-        auto& self = *static_cast<Drag*>(data);
-        if (dx == 0 && dy == 0) return;
-        self.m_relativeMotion = true;
-        self.m_travel += QPointF(wl_fixed_to_double(dx), wl_fixed_to_double(dy));
-        self.m_moves.moveTo(self.m_moves.start + self.m_travel.toPoint());
-    }
-    static void OnPointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-        static_cast<Drag*>(data)->FollowPlace(x, y);
-    }
-    static void OnButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
-        if (state == WL_POINTER_BUTTON_STATE_RELEASED) static_cast<Drag*>(data)->m_moves.ended();
-    }
-    static void OnTouchMotion(void* data, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t x, wl_fixed_t y) {
-        static_cast<Drag*>(data)->FollowPlace(x, y);
-    }
-    static void OnTouchEnd(void* data, wl_touch*) { static_cast<Drag*>(data)->m_moves.ended(); }
-
-    static constexpr zwp_relative_pointer_v1_listener kRelativeListener{OnRelativeMotion};
-    static constexpr wl_pointer_listener kPointerListener{
-        [](void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {},
-        [](void*, wl_pointer*, std::uint32_t, wl_surface*) {},
-        OnPointerMotion,
-        OnButton,
-        [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
-        [](void*, wl_pointer*) {},
-        [](void*, wl_pointer*, std::uint32_t) {},
-        [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
-        [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
-        [](void*, wl_pointer*, std::uint32_t, std::int32_t) {}};
-    static constexpr wl_touch_listener kTouchListener{
-        [](void*, wl_touch*, std::uint32_t, std::uint32_t, wl_surface*, std::int32_t, wl_fixed_t, wl_fixed_t) {},
-        [](void* data, wl_touch* touch, std::uint32_t, std::uint32_t, std::int32_t) { OnTouchEnd(data, touch); },
-        OnTouchMotion,
-        [](void*, wl_touch*) {},
-        OnTouchEnd,
-        [](void*, wl_touch*, std::int32_t, wl_fixed_t, wl_fixed_t) {},
-        [](void*, wl_touch*, std::int32_t, wl_fixed_t) {}};
-
-    wl_pointer* m_pointer;
-    zwp_relative_pointer_v1* m_relative;
-    wl_touch* m_touch;
-    Moves m_moves;
-    bool m_relativeMotion = false;
-    QPointF m_travel;
-};
-
 // The output that holds a window at `place` of `size`: the one under its
 // centre, else under its corner, else the window's own.
 QScreen* ScreenHolding(QPoint place, QSize size, const QWidget& widget) {
     if (QScreen* screen = QGuiApplication::screenAt(place + QPoint(size.width() / 2, size.height() / 2))) return screen;
     if (QScreen* screen = QGuiApplication::screenAt(place)) return screen;
     return widget.screen();
-}
-
-// Whether the seat has had a touch screen, without which it may refuse a
-// wl_touch.
-bool TouchScreenPresent() {
-    const auto devices = QInputDevice::devices();
-    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
-        return device->type() == QInputDevice::DeviceType::TouchScreen;
-    });
 }
 
 // A layer surface lives on one output; an overlay moved onto another output
@@ -283,7 +182,7 @@ public:
     bool StartDrag(const Globals& globals, QPoint start, QPoint grip) {
         auto* seat = static_cast<wl_seat*>(ResourceOfApplication("wl_seat"));
         if (!seat) return false;
-        m_drag = std::make_unique<Drag>(seat, globals.relativePointers, TouchScreenPresent(),
+        m_drag = std::make_unique<Drag>(seat, globals.relativePointers,
                                         Drag::Moves{start, grip, [this] { return m_widget.pos(); },
                                                     [this](QPoint place) {
                                                         Move(place);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform::native {
+namespace platform {
 
 class PopupScroll {
 public:
@@ -57,4 +57,4 @@ private:
     int m_maxFirst = 0;
 };
 
-}  // namespace platform::native
+}  // namespace platform

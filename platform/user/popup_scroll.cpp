@@ -1,9 +1,9 @@
-#include "platform/native/popup_scroll.h"
+#include "platform/user/popup_scroll.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace platform::native {
+namespace platform {
 
 PopupScroll::PopupScroll(std::vector<int> rowHeights, int border, int available)
     : m_heights(std::move(rowHeights)), m_border(border) {
@@ -16,7 +16,8 @@ PopupScroll::PopupScroll(std::vector<int> rowHeights, int border, int available)
 int PopupScroll::lastFirst() const {
     int room = rowsBottom() - rowsTop();
     int row = static_cast<int>(m_heights.size());
-    while (row > 0 && room >= m_heights[static_cast<std::size_t>(row - 1)]) room -= m_heights[static_cast<std::size_t>(--row)];
+    while (row > 0 && room >= m_heights[static_cast<std::size_t>(row - 1)])
+        room -= m_heights[static_cast<std::size_t>(--row)];
     return row;
 }
 
@@ -64,4 +65,4 @@ PopupScroll::Arrow PopupScroll::arrowAt(int y) const {
     return Arrow::None;
 }
 
-}  // namespace platform::native
+}  // namespace platform

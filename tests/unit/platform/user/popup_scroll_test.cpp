@@ -1,5 +1,5 @@
 // A popup menu taller than its screen's work area fits it and scrolls.
-#include "platform/native/popup_scroll.h"
+#include "platform/user/popup_scroll.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using platform::native::PopupScroll;
+using platform::PopupScroll;
 
 constexpr int kBorder = 3;
 constexpr int kRow = 22;
