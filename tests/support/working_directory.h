@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace test_support {
@@ -45,6 +46,14 @@ public:
 
     // The user's characters folder, and the system's first and second.
     std::string userFolder() const { return m_data + "/home/velomire/characters"; }
+    // The names of the files in the user's characters folder; none without it.
+    std::set<std::string> userFiles() const {
+        std::set<std::string> names;
+        if (std::filesystem::exists(userFolder()))
+            for (const auto& entry : std::filesystem::directory_iterator(userFolder()))
+                names.insert(entry.path().filename().string());
+        return names;
+    }
     std::string sharedFolder(int which) const {
         return m_data + "/shared" + std::to_string(which) + "/velomire/characters";
     }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -101,14 +100,6 @@ protected:
         return MakeCharacter(
             CharacterOrder{picture, std::move(name), stripFrames, replace, cwd.userFolder(), "Pumpkinette", {}, {}});
     }
-    std::set<std::string> userFiles() const {
-        std::set<std::string> names;
-        if (std::filesystem::exists(cwd.userFolder()))
-            for (const auto& entry : std::filesystem::directory_iterator(cwd.userFolder()))
-                names.insert(entry.path().filename().string());
-        return names;
-    }
-
     WorkingDirectory cwd;
 };
 

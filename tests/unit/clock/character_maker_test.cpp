@@ -210,7 +210,7 @@ TEST_F(CharacterMaker, TheNameComesFromTheFileUnlessGivenAndMustComeBackFromTheF
     EXPECT_EQ(make(write(".png", png)).refusal, CharacterRefusal::EmptyName);
     EXPECT_EQ(make(write("y.png", png), "a/b").refusal, CharacterRefusal::UnusableName);
     EXPECT_EQ(make(write("z.png", png), std::string(300, 'n')).refusal, CharacterRefusal::UnusableName);
-    EXPECT_EQ(userFiles(), (std::set<std::string>{"pCheshire Cat.v201.bmp", "pnoext01.bmp", "pКот01.bmp"}));
+    EXPECT_EQ(cwd.userFiles(), (std::set<std::string>{"pCheshire Cat.v201.bmp", "pnoext01.bmp", "pКот01.bmp"}));
 }
 
 TEST_F(CharacterMaker, AnExistingNameIsReplacedOnlyWhenAskedAndThenItsOtherFilesGo) {
@@ -225,14 +225,14 @@ TEST_F(CharacterMaker, AnExistingNameIsReplacedOnlyWhenAskedAndThenItsOtherFiles
     const MadeCharacter refused = make(three, "OWL");
     EXPECT_EQ(refused.refusal, CharacterRefusal::NameTaken);
     EXPECT_EQ(refused.path, cwd.userFolder() + "/pOwl02.bmp");
-    EXPECT_EQ(userFiles(), (std::set<std::string>{"pOwl02.bmp"}));
+    EXPECT_EQ(cwd.userFiles(), (std::set<std::string>{"pOwl02.bmp"}));
     EXPECT_EQ(readFile(cwd.userFolder() + "/pOwl02.bmp"), first);
 
     WorkingDirectory::writeInto(cwd.userFolder(), "powl09.bmp", "older");
     WorkingDirectory::writeInto(cwd.userFolder(), "pOwlet02.bmp", "another character");
     const MadeCharacter replaced = make(three, "Owl", 0, true);
     ASSERT_TRUE(replaced);
-    EXPECT_EQ(userFiles(), (std::set<std::string>{"pOwl03.bmp", "pOwlet02.bmp"}));
+    EXPECT_EQ(cwd.userFiles(), (std::set<std::string>{"pOwl03.bmp", "pOwlet02.bmp"}));
 }
 
 TEST_F(CharacterMaker, TheMadeCharacterLoadsThroughTheCatalogueWithItsKeyTransparent) {

@@ -55,14 +55,6 @@ protected:
         cwd.writeFile(file, bytes);
         return CharacterOrder{cwd.path(file), std::nullopt, 0, false, cwd.userFolder(), "Pumpkinette", {}, {}};
     }
-    std::vector<std::string> userFiles() const {
-        std::vector<std::string> names;
-        if (std::filesystem::exists(cwd.userFolder()))
-            for (const auto& entry : std::filesystem::directory_iterator(cwd.userFolder()))
-                names.push_back(entry.path().filename().string());
-        return names;
-    }
-
     WorkingDirectory cwd;
     CharacterMaking making;
     Heard heard{&making};
@@ -100,8 +92,8 @@ TEST_F(CharacterMakingThread, AnAbandonLeavesNoResultToComeAndNoHalfMadeFile) {
     const int before = heard.messages;
     DeliverPosted(100);
     EXPECT_EQ(heard.messages, before) << "nothing is announced after the abandon";
-    for (const std::string& file : userFiles()) EXPECT_TRUE(file.ends_with(".bmp")) << file << " is half made";
-    EXPECT_LT(userFiles().size(), 20u);
+    for (const std::string& file : cwd.userFiles()) EXPECT_TRUE(file.ends_with(".bmp")) << file << " is half made";
+    EXPECT_LT(cwd.userFiles().size(), 20u);
     DestroyWindow(window);
 }
 

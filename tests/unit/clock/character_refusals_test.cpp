@@ -53,7 +53,7 @@ TEST_F(CharacterMaker, WhatCannotBeMadeIsRefusedAndNothingIsWritten) {
          CharacterRefusal::Invisible},
     };
     for (const Case& c : cases) EXPECT_EQ(make(c.file).refusal, c.refusal) << c.what;
-    EXPECT_TRUE(userFiles().empty());
+    EXPECT_TRUE(cwd.userFiles().empty());
 
     // A characters folder that cannot be made: a file stands where it would be.
     std::filesystem::create_directories(std::filesystem::path(cwd.userFolder()).parent_path());
@@ -79,7 +79,7 @@ TEST_F(CharacterMaker, PicturesTooLargeToDecodeAreRefusedFromTheirHeaders) {
         {"a WebP claiming 16384 x 16384", fixtures::WebPClaiming(16384, 16384), CharacterRefusal::TooLarge},
     };
     for (const Case& c : cases) EXPECT_EQ(make(write("hostile", c.bytes)).refusal, c.refusal) << c.what;
-    EXPECT_TRUE(userFiles().empty());
+    EXPECT_TRUE(cwd.userFiles().empty());
 
     // As many frames on a screen a quarter as wide are within the limit.
     EXPECT_TRUE(make(write("Sparks.gif", fixtures::GifOfTinyFrames(1024, 1024, 30))));
@@ -89,7 +89,7 @@ TEST_F(CharacterMaker, PicturesTooLargeToDecodeAreRefusedFromTheirHeaders) {
 // which Qt's reader would decode, are never decoded.
 TEST_F(CharacterMaker, AGifHidingFramesFromItsHeadersIsRefusedAtTheFirstFrameTheyDidNotList) {
     EXPECT_EQ(make(write("Hidden.gif", fixtures::GifHidingFrames(4096, 4096, 500))).refusal, CharacterRefusal::Corrupt);
-    EXPECT_TRUE(userFiles().empty());
+    EXPECT_TRUE(cwd.userFiles().empty());
 }
 
 TEST_F(CharacterMaker, AnAnimatedPngIsTakenAsItsStillPictureAndSaysSo) {
@@ -139,7 +139,7 @@ TEST_F(CharacterMaker, TheStopAskedForAbandonsTheMakingAndWritesNothing) {
                                                             stop.get_token(),
                                                             {}});
     EXPECT_EQ(made.refusal, CharacterRefusal::Abandoned);
-    EXPECT_TRUE(userFiles().empty());
+    EXPECT_TRUE(cwd.userFiles().empty());
 }
 
 TEST_F(CharacterMaker, ANameThatHidesAShippedCharacterIsSaid) {
