@@ -54,7 +54,7 @@ int WithApplication(int& argc, char** argv, const std::function<int()>& body) {
 
 void StartHeadlessApplication() {
     if (QApplication::instance()) return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetOwnVariable("QT_QPA_PLATFORM", "offscreen", true);
     static int argc = 1;
     static char name[] = "velomire_tests";
     static char* argv[] = {name, nullptr};

@@ -63,8 +63,10 @@ Backend& TheBackend() {
 bool ChoosePlatform(std::string_view chosenByUser) {
     std::string_view platforms = chosenByUser;
     for (const BackendEntry& entry : kBackends)
-        if (platforms.empty() && entry.usable() && ::setenv("QT_QPA_PLATFORM", entry.platform, 1) == 0)
+        if (platforms.empty() && entry.usable()) {
+            SetOwnVariable("QT_QPA_PLATFORM", entry.platform, false);
             platforms = entry.platform;
+        }
     // Whatever the user named, each backend it may come to is prepared.
     for (const BackendEntry& entry : kBackends)
         if (platforms.find(entry.platform) != std::string_view::npos) entry.prepare();

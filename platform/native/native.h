@@ -85,6 +85,17 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// ---- The program's own variables ----
+
+// Sets a variable that Qt or the sound libraries read, for this process
+// alone; with keepUsers a value the user gave stays. Any thread.
+void SetOwnVariable(const char* name, const char* value, bool keepUsers);
+// This process's environment ("NAME=value") with each variable SetOwnVariable
+// changed given back as the user had it, set or not, for the programs the
+// clock starts: the user's browser is no event sound of the clock's, nor
+// a Qt program one on the clock's platform. Any thread.
+std::vector<std::string> UsersEnvironment();
+
 // ---- The end of the session ----
 
 // Calls onEnd on the user-interface thread when the session ends in order

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
-extern char** environ;
+#include "platform/user/program.h"
 
 namespace platform {
 
@@ -27,15 +27,26 @@ std::string FindOnPath(const std::string& program) {
     return {};
 }
 
+namespace {
+
+std::vector<char*> NullEnded(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& text : strings) pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 // Two forks: the grandchild runs the program and is adopted by the system; the
 // child ends at once and is reaped here, so no zombie is left behind.
 bool LaunchDetached(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return false;
     const std::string program = FindOnPath(arguments[0]);
     if (program.empty()) return false;
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = NullEnded(arguments);
+    const std::vector<std::string> environment = EnvironmentForPrograms();
+    std::vector<char*> envp = NullEnded(environment);
 
     const pid_t child = ::fork();
     if (child < 0) return false;
@@ -47,7 +58,7 @@ bool LaunchDetached(const std::vector<std::string>& arguments) {
             ::dup2(devnull, STDIN_FILENO);
             ::dup2(devnull, STDOUT_FILENO);
         }
-        ::execve(program.c_str(), argv.data(), environ);
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     int status = 0;

@@ -1,5 +1,7 @@
 // The program's run as the window manager keeps it: the display, the message
 // loops and the session's end, over the driver.
+#include "platform/user/program.h"
+
 #include <utility>
 
 #include "platform/native/native.h"
@@ -13,6 +15,8 @@ int RunWithDisplay(int& argc, char** argv, const std::function<int()>& body) {
 }
 
 bool DisplayOpen() { return native::ApplicationRunning(); }
+
+std::vector<std::string> platform::EnvironmentForPrograms() { return native::UsersEnvironment(); }
 
 int RunMessageLoop() { return native::RunEventLoop(); }
 

@@ -103,6 +103,22 @@ TEST_F(ClockMenu, ALinkItemOpensItsAddressWithTheDesktopsOpener) {
     closeWithEsc(*clock);
 }
 
+// The variables the clock sets for its own libraries (Qt's platform here) are
+// not handed on: the opener starts the user's browser as the user would.
+TEST_F(ClockMenu, TheOpenerGetsTheEnvironmentTheUserGaveTheClock) {
+    const std::string bin = user.root() + "/bin";
+    std::map<std::string, std::string> env = recordingPrograms(bin, {"xdg-open"});
+    env["QT_QPA_PLATFORM"] = "";  // the clock chooses
+    auto clock = startClock(300, 200, 1, env);
+    openMenuOn(*clock);
+    keys("Down Down Down Right Return");
+    const std::string given = "\n" + recorded(bin, "xdg-open", "env");
+    EXPECT_NE(given.find("\nQT_QPA_PLATFORM=\n"), std::string::npos) << given;
+    EXPECT_EQ(given.find("\nPULSE_PROP_OVERRIDE="), std::string::npos) << given;
+    EXPECT_EQ(given.find("\nALSOFT_LOGLEVEL="), std::string::npos) << given;
+    closeWithEsc(*clock);
+}
+
 TEST_F(ClockMenu, ADoubleClickOpensTheDateAndTimeSettingsAndLeavesTheClockAlone) {
     const std::string bin = user.root() + "/bin";
     auto clock = startClock(300, 200, 1, recordingPrograms(bin, {"gnome-control-center"}));

@@ -107,23 +107,25 @@ protected:
     }
 };
 
-// A folder of programs that record their arguments, first on PATH.
+// A folder of programs that record their environment and then their
+// arguments, first on PATH.
 inline std::map<std::string, std::string> recordingPrograms(const std::string& folder,
                                                             const std::vector<std::string>& names) {
     std::filesystem::create_directories(folder);
     for (const std::string& name : names) {
-        const std::string script = folder + "/" + name;
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << folder << "/" << name << ".tmp\"\nmv \""
-                              << folder << "/" << name << ".tmp\" \"" << folder << "/" << name << ".args\"\n";
-        ::chmod(script.c_str(), 0755);
+        const std::string record = folder + "/" + name;
+        std::ofstream(record) << "#!/bin/sh\nenv > \"" << record << ".env\"\nprintf '%s\\n' \"$@\" > \"" << record
+                              << ".tmp\"\nmv \"" << record << ".tmp\" \"" << record << ".args\"\n";
+        ::chmod(record.c_str(), 0755);
     }
     return {{"PATH", folder + ":/usr/bin:/bin"}};
 }
 
-inline std::string recorded(const std::string& folder, const std::string& name) {
-    const std::string path = folder + "/" + name + ".args";
-    e2e::eventually([&] { return std::filesystem::exists(path); }, 5s);
-    std::ifstream in(path);
+// What a recording program was given: "args" or "env", once it has run.
+inline std::string recorded(const std::string& folder, const std::string& name, const std::string& what = "args") {
+    const std::string done = folder + "/" + name + ".args";
+    e2e::eventually([&] { return std::filesystem::exists(done); }, 5s);
+    std::ifstream in(folder + "/" + name + "." + what);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

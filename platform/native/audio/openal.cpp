@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/native/audio/audio.h"
+#include "platform/native/native.h"
 
 namespace platform::native {
 namespace {
@@ -25,11 +26,11 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 void PrepareSoundLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
-        setenv("ALSOFT_LOGLEVEL", "0", 0);
-        setenv("PULSE_PROP_OVERRIDE",
-               "application.name='" VELOMIRE_PROGRAM_NAME "' application.icon_name='" VELOMIRE_ICON_NAME
-               "' media.role='event'",
-               0);
+        SetOwnVariable("ALSOFT_LOGLEVEL", "0", true);
+        SetOwnVariable("PULSE_PROP_OVERRIDE",
+                       "application.name='" VELOMIRE_PROGRAM_NAME "' application.icon_name='" VELOMIRE_ICON_NAME
+                       "' media.role='event'",
+                       true);
         // Stays loaded: OpenAL Soft uses the same library.
         if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
             auto setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));

@@ -18,6 +18,7 @@
 #include <string>
 #include <wayland-client.h>
 
+#include "platform/native/native.h"
 #include "platform/native/wayland/layer_shell.h"
 
 namespace platform::native::wayland {
@@ -110,7 +111,7 @@ bool LayerShellUsable() {
 // client buffer integration to learn whether it could draw decorations: the
 // program draws no GL, and Mesa's EGL would be loaded for nothing.
 void PrepareQt() {
-    ::setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
+    SetOwnVariable("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", true);
     if (LayerShellUsable()) LeaveBypassingWindowsWithoutRole();
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <wayland-client.h>
 
+#include "platform/native/native.h"
 #include "platform/native/wayland/overlay_drag.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -318,8 +319,8 @@ private:
 }  // namespace
 
 void LeaveBypassingWindowsWithoutRole() {
-    qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
-    qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
+    SetOwnVariable("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1", false);
+    SetOwnVariable("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1", false);
 }
 
 bool CompositorOffersLayerShell() {
