@@ -43,9 +43,7 @@ TEST(DXSoundOutput, TheOutputIsHeldOnlyWhileASoundPlays) {
         riff::TempDir files;
         std::vector<Channel> expected;
         CDXSound sound;
-        ASSERT_TRUE(sound.LoadFromFile(
-            nullptr,
-            files.Write("s.wav", riff::PcmWave(1, kRate, 16, Encode({Noise(kFrames, 9)}, 16, expected))).c_str()));
+        ASSERT_TRUE(sound.LoadFromFile(nullptr, NoiseWave(files, 16, 9, expected).c_str()));
         EXPECT_TRUE(releasedSoon()) << "held after the load";
         const std::size_t idleThreads = test_support::ThreadCount();
         for (int round = 0; round < 2; ++round) {
@@ -151,9 +149,7 @@ TEST(DXSoundOutput, StopWaitsForAnotherThreadsPlay) {
         riff::TempDir files;
         std::vector<Channel> expected;
         CDXSound sound;
-        ASSERT_TRUE(sound.LoadFromFile(
-            nullptr,
-            files.Write("s.wav", riff::PcmWave(1, kRate, 16, Encode({Noise(kFrames, 7)}, 16, expected))).c_str()));
+        ASSERT_TRUE(sound.LoadFromFile(nullptr, NoiseWave(files, 16, 7, expected).c_str()));
         for (int round = 0; round < 3; ++round) {
             HANDLE player = CreateThread(nullptr, 0, PlayLooped, &sound, 0, nullptr);
             ASSERT_NE(player, nullptr);

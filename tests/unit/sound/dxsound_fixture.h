@@ -49,6 +49,12 @@ inline std::string Encode(const std::vector<Channel>& channels, unsigned bits, s
     return bytes;
 }
 
+// Writes a mono wave of noise into `files` and says where; `expected` receives
+// what its samples stand for.
+inline std::string NoiseWave(riff::TempDir& files, unsigned bits, unsigned seed, std::vector<Channel>& expected) {
+    return files.Write("s.wav", riff::PcmWave(1, kRate, bits, Encode({Noise(kFrames, seed)}, bits, expected)));
+}
+
 // Reads the captured stereo float output back with the WAVE reader.
 inline std::vector<Channel> ReadOutput(const std::string& path) {
     HMMIO stream = nullptr;

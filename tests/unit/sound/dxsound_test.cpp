@@ -142,9 +142,7 @@ TEST(DXSoundOutput, FailedSecondLoadLeavesNothingLoaded) {
         riff::TempDir files;
         std::vector<Channel> expected;
         CDXSound sound;
-        ASSERT_TRUE(sound.LoadFromFile(
-            nullptr,
-            files.Write("s.wav", riff::PcmWave(1, kRate, 8, Encode({Noise(kFrames, 6)}, 8, expected))).c_str()));
+        ASSERT_TRUE(sound.LoadFromFile(nullptr, NoiseWave(files, 8, 6, expected).c_str()));
         ASSERT_TRUE(sound.Play(TRUE));
         EXPECT_FALSE(sound.LoadFromFile(nullptr, files.Write("bad.wav", Riff("WAVE", "")).c_str()));
         EXPECT_FALSE(sound.IsPlaying());
