@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,10 @@ namespace art {
 // An antialiased painter on a fresh, fully transparent canvas.
 QImage transparentCanvas(int width, int height);
 void prepare(QPainter& painter);
+// Strokes `path` with round ends twice: `edge` at edgeWidth, then `fill` at
+// fillWidth over it, so that the stroke has an outline.
+void strokeWithEdge(QPainter& painter, const QPainterPath& path, QColor edge, double edgeWidth, QColor fill,
+                    double fillWidth);
 
 // Turns a drawing with soft edges into an opaque picture on a colour key:
 // edges are blended over `backdrop` (the colour they will usually stand on),

@@ -164,6 +164,15 @@ void prepare(QPainter& painter) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+void strokeWithEdge(QPainter& painter, const QPainterPath& path, QColor edge, double edgeWidth, QColor fill,
+                    double fillWidth) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(edge, edgeWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(path);
+    painter.setPen(QPen(fill, fillWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPath(path);
+}
+
 QImage flattenOnKey(const QImage& drawing, QColor backdrop, QColor key) {
     const QImage source = drawing.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage flat(source.size(), QImage::Format_RGB32);

@@ -53,11 +53,7 @@ QPainterPath catTail(int frame) {
 
 void paintCatTail(QPainter& painter, int frame) {
     const QPainterPath tail = catTail(frame);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kFurLine, 8.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(tail);
-    painter.setPen(QPen(kFur, 6.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(tail);
+    strokeWithEdge(painter, tail, kFurLine, 8.6, kFur, 6.6);
     QPen rings(kFurDark, 6.6, Qt::CustomDashLine, Qt::FlatCap);
     rings.setDashPattern({0.55, 0.6});
     rings.setDashOffset(1.2);
@@ -170,11 +166,7 @@ void paintCatFace(QPainter& painter) {
 void paintCatCollar(QPainter& painter) {
     QPainterPath band({22.0, 44.0});
     band.quadTo({35.0, 50.0}, {48.0, 44.0});
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kCollar.darker(140), 4.2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(band);
-    painter.setPen(QPen(kCollar, 2.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(band);
+    strokeWithEdge(painter, band, kCollar.darker(140), 4.2, kCollar, 2.6);
     painter.setPen(QPen(QColor(150, 104, 20), 0.9));
     painter.setBrush(kBell);
     painter.drawEllipse(QPointF(35.0, 50.0), 2.8, 2.8);

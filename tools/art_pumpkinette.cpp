@@ -186,11 +186,7 @@ void paintDress(QPainter& painter) {
 void paintArm(QPainter& painter, QPointF shoulder, QPointF elbow, QPointF hand) {
     QPainterPath sleeve(shoulder);
     sleeve.quadTo(elbow, hand);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kDressDark.darker(130), 5.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(sleeve);
-    painter.setPen(QPen(kDress, 3.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(sleeve);
+    strokeWithEdge(painter, sleeve, kDressDark.darker(130), 5.6, kDress, 3.6);
     painter.setPen(QPen(QColor(150, 96, 70), 0.9));
     painter.setBrush(kSkin);
     painter.drawEllipse(hand, 3.3, 3.3);
