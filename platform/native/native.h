@@ -1,8 +1,8 @@
 // The driver: what the service stand-ins that need the system (user, gdi,
-// dsound, imaging, testing) ask of Qt Gui and Widgets, X11, xcb, Wayland,
-// PulseAudio and OpenAL. Only files in platform/native/ include those; the services talk to
-// the system through this header and the popup menu's (popup_menu.h), which
-// know no Windows value but the basic types.
+// dsound, imaging) ask of Qt Gui and Widgets, X11, xcb, Wayland, PulseAudio
+// and OpenAL. Only files in platform/native/ include those; the services talk
+// to the system through this header and the popup menu's (popup_menu.h),
+// which know no Windows value but the basic types.
 //
 // Contract:
 // - Everything here belongs to the user-interface thread, except where a

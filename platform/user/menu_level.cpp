@@ -63,14 +63,7 @@ RECT MenuLevel::ArrowPlace(ScrollArrow arrow) const {
     return RECT{kBorder, top, m_width - kBorder, top + PopupScroll::kArrowHeight};
 }
 
-ScrollArrow MenuLevel::ArrowAt(POINT point) const {
-    switch (m_scroll->arrowAt(point.y)) {
-    case PopupScroll::Arrow::Up: return ScrollArrow::Up;
-    case PopupScroll::Arrow::Down: return ScrollArrow::Down;
-    case PopupScroll::Arrow::None: break;
-    }
-    return ScrollArrow::None;
-}
+ScrollArrow MenuLevel::ArrowAt(POINT point) const { return m_scroll->arrowAt(point.y); }
 
 int MenuLevel::RowAt(POINT point) const {
     if (point.x < kBorder || point.x >= m_width - kBorder) return kNoRow;

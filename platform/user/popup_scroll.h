@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/native/popup_menu.h"
+
 namespace platform {
 
 class PopupScroll {
@@ -18,7 +20,7 @@ public:
         int top = 0;
         int height = 0;
     };
-    enum class Arrow { None, Up, Down };
+    using Arrow = native::ScrollArrow;
 
     // The rows' heights in order, the border above and below them, and the
     // height of the work area.
